@@ -1,0 +1,15 @@
+#pragma once
+// Reading the book's UTF-16 text files by bare name (from the current folder).
+
+#include <string_view>
+
+#include "book/WideText.h"
+
+// Reads the file as UTF-16 little-endian: the first two bytes (the byte-order
+// mark) are passed over, every following pair of bytes is one unit, unchanged;
+// a last odd byte is ignored. False only when the file can't be opened; a file
+// of fewer than three bytes gives no units.
+bool readTextFile(std::u16string_view fileName, WideText& units);
+
+// True when the file can be opened for reading.
+bool existsFile(std::u16string_view fileName);

@@ -1,0 +1,13 @@
+#pragma once
+// UTF-16 <-> UTF-8 conversions for file names, settings and diagnostics.
+// Unpaired surrogates become U+FFFD. Any thread.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+} // namespace platform

@@ -1,0 +1,462 @@
+#include "platform/headless/Headless.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+#include "platform/Settings.h"
+
+namespace platform {
+struct WindowObject {
+    headless::WindowState state;
+    WindowProcedure procedure = nullptr;
+    std::unique_ptr<DrawContext> context;
+};
+struct ControlObject {
+    std::u16string className;
+    std::u16string text;
+};
+} // namespace platform
+
+namespace headless {
+namespace {
+
+using namespace platform;
+
+int fontWidth(char16_t unit, int height) {
+    static const std::u16string narrow = u" .,;:'!|ijlt";
+    static const std::u16string wide = u"mwMW";
+    int w = height / 2;
+    if (narrow.find(unit) != std::u16string::npos) {
+        w = height / 4;
+    } else if (wide.find(unit) != std::u16string::npos) {
+        w = height * 3 / 4;
+    }
+    return w < 1 ? 1 : w;
+}
+
+struct Backend {
+    int desktopWidth = 1280;
+    int desktopHeight = 1024;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    std::map<std::u16string, WindowClassInfo> classes;
+    std::vector<std::unique_ptr<WindowObject>> windows;
+    WindowHandle last = nullptr;
+    std::vector<DrawOp> ops;
+    std::vector<std::unique_ptr<ControlObject>> controls;
+    std::filesystem::path configFolder;
+    std::mutex queueLock; // guards queue and quit (posted from any thread)
+    std::deque<QueuedMessage> queue;
+    bool quit = false;
+};
+
+Backend& backend() {
+    static Backend b;
+    return b;
+}
+
+class RecordingContext : public DrawContext {
+public:
+    FontHandle createFont(const FontSpec& spec) override {
+        heights.push_back(spec.height > 0 ? spec.height : 16);
+        return static_cast<FontHandle>(heights.size());
+    }
+    FontHandle selectFont(FontHandle font) override {
+        const FontHandle previous = selected;
+        if (font > 0 && static_cast<std::size_t>(font) <= heights.size()) {
+            selected = font;
+        }
+        return previous;
+    }
+    Size textExtent(std::u16string_view text) override {
+        const int h = height();
+        int w = 0;
+        for (char16_t unit : text) {
+            w += fontWidth(unit, h);
+        }
+        return {w, h};
+    }
+    void setTextColor(Color color) override { textColor = color; }
+    void setBackgroundColor(Color color) override { backColor = color; }
+    void setBackgroundOpaque(bool value) override { opaque = value; }
+    void textOut(int x, int y, std::u16string_view text) override {
+        DrawOp op = base();
+        op.kind = DrawOp::textOut;
+        op.x = x;
+        op.y = y;
+        op.text = std::u16string(text);
+        backend().ops.push_back(op);
+    }
+    void fillRect(const Rect& rect, Color color) override {
+        DrawOp op = base();
+        op.kind = DrawOp::fillRect;
+        op.rect = rect;
+        op.backColor = color;
+        backend().ops.push_back(op);
+    }
+
+private:
+    int height() const {
+        return selected > 0 ? heights[static_cast<std::size_t>(selected) - 1] : 16;
+    }
+    DrawOp base() const {
+        DrawOp op;
+        op.textColor = textColor;
+        op.backColor = backColor;
+        op.opaque = opaque;
+        op.fontHeight = height();
+        return op;
+    }
+    std::vector<int> heights;
+    FontHandle selected = 0;
+    Color textColor;
+    Color backColor{255, 255, 255};
+    bool opaque = true;
+};
+
+WindowObject* live(WindowHandle window) {
+    for (auto& w : backend().windows) {
+        if (w.get() == window && !w->state.destroyed) {
+            return w.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void reset() {
+    Backend& b = backend();
+    b.desktopWidth = 1280;
+    b.desktopHeight = 1024;
+    b.clientWidth = 0;
+    b.clientHeight = 0;
+    b.classes.clear();
+    b.windows.clear();
+    b.last = nullptr;
+    b.ops.clear();
+    b.controls.clear();
+    std::lock_guard<std::mutex> lock(b.queueLock);
+    b.queue.clear();
+    b.quit = false;
+}
+
+void setDesktopSize(int width, int height) {
+    backend().desktopWidth = width;
+    backend().desktopHeight = height;
+}
+
+void setClientSize(int width, int height) {
+    backend().clientWidth = width;
+    backend().clientHeight = height;
+}
+
+const std::vector<DrawOp>& drawOps() { return backend().ops; }
+void clearDrawOps() { backend().ops.clear(); }
+
+WindowHandle lastWindow() { return backend().last; }
+
+WindowState& state(WindowHandle window) { return window->state; }
+
+LResult send(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+    WindowObject* w = live(window);
+    if (w == nullptr || w->procedure == nullptr) {
+        return 0;
+    }
+    if (message == msgPaint) {
+        ++w->state.paints;
+    }
+    return w->procedure(window, message, wParam, lParam);
+}
+
+bool fireTimer(WindowHandle window, unsigned id) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return false;
+    }
+    for (const auto& timer : w->state.timers) {
+        if (timer.first == id) {
+            send(window, msgTimer, id, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+int pumpMessages() {
+    int n = 0;
+    QueuedMessage message;
+    while (getMessage(message)) {
+        dispatchMessage(message);
+        ++n;
+    }
+    return n;
+}
+
+bool quitPosted() {
+    std::lock_guard<std::mutex> lock(backend().queueLock);
+    return backend().quit;
+}
+
+void setConfigFolder(const std::filesystem::path& folder) { backend().configFolder = folder; }
+
+ControlHandle addControl(const std::u16string& className, const std::u16string& text) {
+    backend().controls.push_back(std::make_unique<ControlObject>(ControlObject{className, text}));
+    return backend().controls.back().get();
+}
+
+DrawContext* scratchContext() {
+    static RecordingContext context;
+    return &context;
+}
+
+} // namespace headless
+
+namespace platform {
+
+using headless::backend;
+
+bool registerWindowClass(InstanceHandle, const WindowClassInfo& info) {
+    if (info.procedure == nullptr || info.className.empty()) {
+        return false;
+    }
+    backend().classes[info.className] = info;
+    return true;
+}
+
+WindowHandle createWindow(InstanceHandle, const std::u16string& className,
+                          const std::u16string& title) {
+    auto found = backend().classes.find(className);
+    if (found == backend().classes.end()) {
+        return nullptr;
+    }
+    auto window = std::make_unique<WindowObject>();
+    window->state.className = className;
+    window->state.title = title;
+    window->procedure = found->second.procedure;
+    window->context = std::make_unique<headless::RecordingContext>();
+    WindowHandle handle = window.get();
+    backend().windows.push_back(std::move(window));
+    backend().last = handle;
+    handle->procedure(handle, msgCreate, 0, 0);
+    return handle;
+}
+
+void destroyWindow(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    if (w == nullptr) {
+        return;
+    }
+    w->procedure(window, msgDestroy, 0, 0);
+    w->state.destroyed = true;
+    w->state.visible = false;
+}
+
+void setWindowPosition(WindowHandle window, int x, int y, int width, int height) {
+    if (WindowObject* w = headless::live(window)) {
+        w->state.restored = {x, y, x + width, y + height};
+    }
+}
+
+Rect restoredRect(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    return w == nullptr ? Rect{} : w->state.restored;
+}
+
+void showMaximized(WindowHandle window) {
+    if (WindowObject* w = headless::live(window)) {
+        w->state.maximized = true;
+        w->state.visible = true;
+        const Rect client = clientRect(window);
+        w->procedure(window, msgSize, 0,
+                     static_cast<LParam>(makeLong(static_cast<std::uint16_t>(client.right),
+                                                  static_cast<std::uint16_t>(client.bottom))));
+    }
+}
+
+void updateWindow(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    if (w != nullptr && w->state.visible) {
+        headless::send(window, msgPaint, 0, 0);
+    }
+}
+
+void setWindowTitle(WindowHandle window, const char16_t* title) {
+    if (WindowObject* w = headless::live(window)) {
+        w->state.title = title == nullptr ? u"" : title;
+    }
+}
+
+std::u16string windowTitle(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    return w == nullptr ? std::u16string() : w->state.title;
+}
+
+Rect clientRect(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    if (w == nullptr) {
+        return {};
+    }
+    if (backend().clientWidth > 0 || backend().clientHeight > 0) {
+        return {0, 0, backend().clientWidth, backend().clientHeight};
+    }
+    if (w->state.maximized) {
+        return {0, 0, backend().desktopWidth - 16, backend().desktopHeight - 50};
+    }
+    const Rect& r = w->state.restored;
+    return {0, 0, std::max(0, r.width() - 16), std::max(0, r.height() - 38)};
+}
+
+void desktopSize(int& width, int& height) {
+    width = backend().desktopWidth;
+    height = backend().desktopHeight;
+}
+
+DrawContext* windowContext(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    return w == nullptr ? nullptr : w->context.get();
+}
+
+DrawContext* beginPaint(WindowHandle window, PaintInfo& info) {
+    WindowObject* w = headless::live(window);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    ++w->state.beginPaints;
+    info.context = w->context.get();
+    info.update = clientRect(window);
+    info.erase = true;
+    return info.context;
+}
+
+void endPaint(WindowHandle window, const PaintInfo&) {
+    if (WindowObject* w = headless::live(window)) {
+        ++w->state.endPaints;
+    }
+}
+
+void invalidateRect(WindowHandle window, const Rect*, bool) {
+    // Counted only; tests paint explicitly with send(msgPaint).
+    if (WindowObject* w = headless::live(window)) {
+        ++w->state.invalidations;
+    }
+}
+
+bool setTimer(WindowHandle window, unsigned id, unsigned milliseconds) {
+    WindowObject* w = headless::live(window);
+    if (w == nullptr) {
+        return false;
+    }
+    for (auto& timer : w->state.timers) {
+        if (timer.first == id) {
+            timer.second = milliseconds;
+            return true;
+        }
+    }
+    w->state.timers.emplace_back(id, milliseconds);
+    return true;
+}
+
+bool killTimer(WindowHandle window, unsigned id) {
+    WindowObject* w = headless::live(window);
+    if (w == nullptr) {
+        return false;
+    }
+    auto& timers = w->state.timers;
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+        if (it->first == id) {
+            timers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void setScrollRange(WindowHandle window, int min, int max, unsigned page) {
+    if (WindowObject* w = headless::live(window)) {
+        w->state.scroll.min = min;
+        w->state.scroll.max = max;
+        w->state.scroll.page = page;
+        ++w->state.scrollRangeSets;
+    }
+}
+
+void setScrollPosition(WindowHandle window, int position) {
+    if (WindowObject* w = headless::live(window)) {
+        w->state.scroll.position = position;
+    }
+}
+
+ScrollInfo scrollInfo(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    return w == nullptr ? ScrollInfo{} : w->state.scroll;
+}
+
+bool postMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+    std::lock_guard<std::mutex> lock(backend().queueLock);
+    backend().queue.push_back({window, message, wParam, lParam});
+    return true;
+}
+
+void postQuitMessage(int) {
+    std::lock_guard<std::mutex> lock(backend().queueLock);
+    backend().quit = true;
+}
+
+bool getMessage(QueuedMessage& out) {
+    std::lock_guard<std::mutex> lock(backend().queueLock);
+    if (backend().queue.empty()) {
+        return false;
+    }
+    out = backend().queue.front();
+    backend().queue.pop_front();
+    return true;
+}
+
+LResult dispatchMessage(const QueuedMessage& message) {
+    return headless::send(message.window, message.message, message.wParam, message.lParam);
+}
+
+LResult defaultWindowProcedure(WindowHandle window, Message message, WParam, LParam) {
+    if (message == msgClose) {
+        destroyWindow(window);
+    }
+    return 0;
+}
+
+bool controlClassName(ControlHandle control, std::u16string& name) {
+    for (const auto& c : backend().controls) {
+        if (c.get() == control) {
+            name = c->className;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool controlText(ControlHandle control, std::u16string& text) {
+    for (const auto& c : backend().controls) {
+        if (c.get() == control) {
+            text = c->text;
+            return true;
+        }
+    }
+    return false;
+}
+
+Color systemColor(SystemColor which) {
+    return which == SystemColor::window ? Color{255, 255, 255} : Color{0, 0, 0};
+}
+
+std::filesystem::path configFolder() {
+    if (backend().configFolder.empty()) {
+        backend().configFolder = std::filesystem::temp_directory_path() /
+                                 ("lectorio-headless-" + std::to_string(::getpid()));
+    }
+    return backend().configFolder;
+}
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Set-up, build, run and test in one place.
+#   scripts/lectorio.sh run    install what is missing, build, start the reader on the demo book
+#   scripts/lectorio.sh test   install what is missing, build, run every test (ctest)
+#   scripts/lectorio.sh build  install what is missing and build
+# Idempotent: packages already installed and an up-to-date build cost a few seconds.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
+mode="${1:-}"
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_all() {
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$build" -j "$(nproc)"
+}
+
+case "$mode" in
+    run)
+        install_missing
+        build_all
+        mkdir -p "$root/demo"
+        cd "$root/demo"
+        exec "$build/Lectorios"
+        ;;
+    test)
+        install_missing
+        build_all
+        ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+        ;;
+    build)
+        install_missing
+        build_all
+        ;;
+    *)
+        echo "usage: $0 run|test|build" >&2
+        exit 2
+        ;;
+esac

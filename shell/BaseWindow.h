@@ -1,0 +1,101 @@
+#pragma once
+// The main window's base: owns the window handle and offers the services the
+// reader view is built on — the kept drawing context, the font table, the
+// component table, the vertical scroll offset with its scroll bar, the last
+// mouse positions, the client rectangle and the window timer.
+//
+// Threads: everything runs on the loop thread, except that the player's
+// threads read scrollOffset, select font slot 0 and invalidate; those fields
+// are atomic.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "book/SafeArray.h"
+#include "platform/DrawContext.h"
+#include "platform/Types.h"
+#include "platform/Window.h"
+#include "shell/ViewComponent.h"
+
+class BaseWindow {
+public:
+    BaseWindow(std::u16string_view className, std::uint32_t fontSlots);
+
+    // Virtual operations, in slot order.
+    virtual void redrawAll();
+    virtual void paint(const platform::Rect& update);
+    virtual void pageDown() {}
+    virtual void pageUp() {}
+    virtual void lineDown() {}
+    virtual void lineUp() {}
+    virtual void thumbTrack(int position);
+    virtual void thumbPosition(int position);
+    virtual void onCreate();
+    virtual void reservedHook(int) {}
+    virtual void onLeftClick() {}
+    virtual void onRightClick() {}
+    virtual void onDictionaryClick() {}
+    virtual void onTimer(unsigned) {}
+    virtual void setTranslationShown(int index, bool shown) = 0;
+    virtual void setDictionaryLanguage(int index) = 0;
+    virtual std::u16string_view positionKeyName() const = 0;
+    virtual void goToChapter(unsigned commandId) = 0;
+    virtual void openBookPage() = 0;
+    virtual ~BaseWindow();
+    virtual void initialize() = 0;
+    virtual int documentHeight() = 0;
+
+    // Services.
+    void createMainWindow(platform::InstanceHandle instance);
+    void invalidate();
+    bool startTimer(unsigned milliseconds);
+    void setScrollPos(int position);
+    void updateScrollRange();
+    int scrollUnit();
+    void scrollUp(int pixels, bool updateBar);
+    void scrollDown(int pixels, bool updateBar);
+    int scrollOffset() const { return scrollOffsetValue.load(std::memory_order_relaxed); }
+    void setScrollOffset(int value) { scrollOffsetValue.store(value, std::memory_order_relaxed); }
+    int maxScrollOffset() const { return maxScrollOffsetValue; }
+    void setMaxScrollOffset(int value) { maxScrollOffsetValue = value; }
+    void recordMouse(int x, int y);
+    void mousePosition(int& x, int& y) const;
+    void previousMousePosition(int& x, int& y) const;
+    const platform::Rect& clientRect() const { return clientRectangle; }
+    void refreshClientRect();
+    void createFont(std::uint32_t slot, int height);
+    void selectFont(std::uint32_t slot);
+    int charWidth(char16_t character, std::uint32_t slot);
+    int lineHeight(std::uint32_t slot);
+    void setTitle(const char16_t* text);
+    void desktopSize(int& width, int& height) const;
+
+    void setWindowHandle(platform::WindowHandle handle) { window = handle; }
+    platform::WindowHandle windowHandle() const { return window; }
+    platform::DrawContext* context() const { return keptContext; }
+    int lastScrollBarPosition() const { return lastBarPosition; }
+
+    // The restored window rectangle for a desktop of width w and height h.
+    static platform::Rect placementFor(int w, int h);
+
+protected:
+    platform::WindowHandle window = nullptr;
+    platform::DrawContext* keptContext = nullptr;
+    platform::InstanceHandle instance = nullptr;
+    std::u16string className;
+    int lastBarPosition = 0;
+    void* translationsMenu = nullptr;
+    void* dictionaryMenu = nullptr;
+    SafeArray<platform::FontHandle> fonts;
+    SafeArray<ViewComponent*> components;
+    std::atomic<int> scrollOffsetValue{0};
+    int maxScrollOffsetValue = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    int previousMouseX = 0;
+    int previousMouseY = 0;
+    platform::Rect clientRectangle;
+    std::uint16_t checkedDictionaryId = 15000;
+};
