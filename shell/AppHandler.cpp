@@ -228,7 +228,12 @@ platform::LResult AppHandler::dispatch(platform::WindowHandle window, platform::
 
 platform::LResult mainWindowProcedure(platform::WindowHandle window, platform::Message message,
                                       platform::WParam wParam, platform::LParam lParam) {
-    AppHandler* handler = AppHandler::instance();
+    return AppHandler::handleMessage(AppHandler::instance(), window, message, wParam, lParam);
+}
+
+platform::LResult AppHandler::handleMessage(AppHandler* handler, platform::WindowHandle window,
+                                            platform::Message message, platform::WParam wParam,
+                                            platform::LParam lParam) {
     bool handled = false;
     const platform::LResult result =
         handler == nullptr ? 0 : handler->dispatch(window, message, wParam, lParam, handled);

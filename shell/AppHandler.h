@@ -66,6 +66,12 @@ public:
     platform::LResult dispatch(platform::WindowHandle window, platform::Message message,
                                platform::WParam wParam, platform::LParam lParam, bool& handled);
 
+    // The window procedure's work for a handler: its dispatch, and the
+    // default procedure for every message the dispatch leaves unhandled.
+    static platform::LResult handleMessage(AppHandler* handler, platform::WindowHandle window,
+                                           platform::Message message, platform::WParam wParam,
+                                           platform::LParam lParam);
+
 private:
     BaseWindow* reader;
 };

@@ -9,7 +9,7 @@ BaseWindow::BaseWindow(std::u16string_view name, std::uint32_t fontSlots) : clas
 
 BaseWindow::~BaseWindow() = default;
 
-void BaseWindow::redrawAll() {
+void BaseWindow::drawComponents() {
     refreshClientRect();
     for (std::uint32_t i = 0; i < components.count(); ++i) {
         if (ViewComponent* component = components.at(i)) {
@@ -18,9 +18,11 @@ void BaseWindow::redrawAll() {
     }
 }
 
+void BaseWindow::redrawAll() { drawComponents(); }
+
 void BaseWindow::paint(const platform::Rect&) {
     // The update rectangle limits nothing: the components decide what is visible.
-    redrawAll();
+    drawComponents();
 }
 
 void BaseWindow::thumbTrack(int position) {

@@ -81,6 +81,10 @@ public:
     static platform::Rect placementFor(int w, int h);
 
 protected:
+    // Refreshes the client rectangle, then draws every component in table order
+    // with the kept context.
+    void drawComponents();
+
     platform::WindowHandle window = nullptr;
     platform::DrawContext* keptContext = nullptr;
     platform::InstanceHandle instance = nullptr;

@@ -1,0 +1,87 @@
+#pragma once
+// The Qt 6 desktop backend. A window is a QMainWindow frame (menu bar on top)
+// whose central area holds the client widget and, at its right, the vertical
+// scroll bar; Qt's events on them become the program's messages (see
+// platform/Window.h). The window's drawing context paints into a backing
+// image the size of the client area; a paint pass erases it, lets the
+// program draw the whole client area, and copies it to the screen.
+//
+// This header is for the backend's own files and its tests.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/DrawContext.h"
+#include "platform/Window.h"
+
+namespace qtbackend {
+
+class ClientWidget;
+
+// A drawing context over the client's backing image. Fonts live as long as
+// the context. selectFont may be called from any thread: the choice is stored
+// atomically and applied on the loop thread at the next measurement or drawing.
+class ImageContext : public platform::DrawContext {
+public:
+    ImageContext();
+    ~ImageContext() override;
+
+    platform::FontHandle createFont(const platform::FontSpec& spec) override;
+    platform::FontHandle selectFont(platform::FontHandle font) override;
+    platform::Size textExtent(std::u16string_view text) override;
+    void setTextColor(platform::Color color) override;
+    void setBackgroundColor(platform::Color color) override;
+    void setBackgroundOpaque(bool opaque) override;
+    void textOut(int x, int y, std::u16string_view text) override;
+    void fillRect(const platform::Rect& rect, platform::Color color) override;
+
+    // Resizes the backing image (content is lost) to the client size.
+    void resizeTarget(const QSize& size);
+    QImage& image() { return target; }
+
+private:
+    const QFont& currentFont();
+    bool ready();
+
+    QImage target;
+    QPainter painter;
+    std::vector<QFont> fonts;
+    std::atomic<platform::FontHandle> selected{0};
+    QColor textColor{Qt::black};
+    QColor backColor{Qt::white};
+    bool opaque = true;
+};
+
+} // namespace qtbackend
+
+namespace platform {
+struct WindowObject {
+    WindowProcedure procedure = nullptr;
+    QPointer<QMainWindow> frame;
+    QPointer<qtbackend::ClientWidget> client;
+    QPointer<QScrollBar> bar;
+    qtbackend::ImageContext context;
+    std::map<unsigned, int> timers; // program id -> Qt timer id
+    ScrollInfo scroll;
+    Rect restored; // outer rectangle asked for the normal state
+    bool destroyed = false;
+};
+} // namespace platform
+
+namespace qtbackend {
+
+// For tests: the widgets behind a window handle.
+QMainWindow* frame(platform::WindowHandle window);
+QWidget* client(platform::WindowHandle window);
+QScrollBar* scrollBar(platform::WindowHandle window);
+
+} // namespace qtbackend

@@ -1,0 +1,619 @@
+// The window host on Qt: widgets, event translation, message queue, timers,
+// scroll bar.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QThread>
+#include <QTimerEvent>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindowStateChangeEvent>
+
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "platform/qt/QtBackend.h"
+
+using namespace platform;
+
+namespace qtbackend {
+namespace {
+
+std::map<std::u16string, WindowClassInfo>& classes() {
+    static std::map<std::u16string, WindowClassInfo> c;
+    return c;
+}
+
+// Windows are never freed, so a stale handle stays harmless.
+std::vector<std::unique_ptr<WindowObject>>& windows() {
+    static std::vector<std::unique_ptr<WindowObject>> w;
+    return w;
+}
+
+WindowObject* live(WindowHandle window) {
+    return window != nullptr && !window->destroyed && window->frame ? window : nullptr;
+}
+
+LResult deliver(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+    if (window == nullptr || window->destroyed || window->procedure == nullptr) {
+        return 0;
+    }
+    return window->procedure(window, message, wParam, lParam);
+}
+
+// The posted-message queue of the loop thread.
+struct Queue {
+    std::mutex lock; // guards messages and quit
+    std::deque<QueuedMessage> messages;
+    bool quit = false;
+};
+Queue& queue() {
+    static Queue q;
+    return q;
+}
+
+// Wakes the loop thread when a message is posted from anywhere.
+class Waker : public QObject {
+public:
+    bool event(QEvent* e) override { return e->type() == QEvent::User || QObject::event(e); }
+};
+Waker* waker() {
+    static Waker* w = new Waker();
+    return w;
+}
+void wake() {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::postEvent(waker(), new QEvent(QEvent::User));
+    }
+}
+
+WParam keyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    WParam flags = 0;
+    if (buttons & Qt::LeftButton) flags |= 0x0001;
+    if (buttons & Qt::RightButton) flags |= 0x0002;
+    if (modifiers & Qt::ShiftModifier) flags |= 0x0004;
+    if (modifiers & Qt::ControlModifier) flags |= 0x0008;
+    if (buttons & Qt::MiddleButton) flags |= 0x0010;
+    return flags;
+}
+
+// Qt key → virtual key code (0 when the key has none we deliver).
+unsigned virtualKey(int key) {
+    switch (key) {
+        case Qt::Key_Backspace: return keyBackspace;
+        case Qt::Key_Tab: return keyTab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return keyReturn;
+        case Qt::Key_Escape: return keyEscape;
+        case Qt::Key_Space: return keySpace;
+        case Qt::Key_PageUp: return keyPageUp;
+        case Qt::Key_PageDown: return keyPageDown;
+        case Qt::Key_End: return keyEnd;
+        case Qt::Key_Home: return keyHome;
+        case Qt::Key_Left: return keyLeft;
+        case Qt::Key_Up: return keyUp;
+        case Qt::Key_Right: return keyRight;
+        case Qt::Key_Down: return keyDown;
+        case Qt::Key_Insert: return keyInsert;
+        case Qt::Key_Delete: return keyDelete;
+        default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        return keyF1 + static_cast<unsigned>(key - Qt::Key_F1);
+    }
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+        return static_cast<unsigned>(key); // same codes as the characters
+    }
+    return 0;
+}
+
+} // namespace
+
+class ClientWidget : public QWidget {
+public:
+    explicit ClientWidget(WindowObject* owner) : window(owner) {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+    }
+
+    // Every paint pass redraws the whole client area from the program's
+    // components, so a highlight across several rows is never half painted.
+    void paintEvent(QPaintEvent*) override {
+        if (window->context.image().size() != size()) {
+            window->context.resizeTarget(size());
+        }
+        deliver(window, msgPaint, 0, 0);
+        QPainter screen(this);
+        screen.drawImage(0, 0, window->context.image());
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        window->context.resizeTarget(size());
+        deliver(window, msgSize, 0,
+                static_cast<LParam>(makeLong(static_cast<std::uint16_t>(width()),
+                                             static_cast<std::uint16_t>(height()))));
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        const unsigned code = virtualKey(e->key());
+        if (code != 0) {
+            deliver(window, msgKeyDown, code, 1);
+        }
+        for (QChar c : e->text()) {
+            deliver(window, msgChar, c.unicode(), 1);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* e) override { button(e, false); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { button(e, true); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Message m = e->button() == Qt::LeftButton    ? msgLeftButtonUp
+                    : e->button() == Qt::RightButton ? msgRightButtonUp
+                                                     : msgMiddleButtonUp;
+        deliver(window, m, keyFlags(e->buttons(), e->modifiers()), point(e));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        deliver(window, msgMouseMove, keyFlags(e->buttons(), e->modifiers()), point(e));
+    }
+
+    void wheelEvent(QWheelEvent* e) override { wheel(window, e); }
+
+    void timerEvent(QTimerEvent* e) override {
+        for (const auto& [id, qtId] : window->timers) {
+            if (qtId == e->timerId()) {
+                deliver(window, msgTimer, id, 0);
+                return;
+            }
+        }
+    }
+
+    // A vertical wheel turn becomes a wheel message; a sideways one none.
+    static void wheel(WindowObject* window, QWheelEvent* e) {
+        const int delta = e->angleDelta().y();
+        if (delta == 0 && e->angleDelta().x() != 0) {
+            return;
+        }
+        const WParam w = makeLong(static_cast<std::uint16_t>(keyFlags(e->buttons(), e->modifiers())),
+                                  static_cast<std::uint16_t>(static_cast<std::int16_t>(delta)));
+        const QPoint p = e->globalPosition().toPoint();
+        deliver(window, msgMouseWheel, w, mousePoint(p.x(), p.y()));
+        e->accept();
+    }
+
+private:
+    static LParam point(QMouseEvent* e) {
+        const QPoint p = e->position().toPoint();
+        return mousePoint(p.x(), p.y());
+    }
+
+    void button(QMouseEvent* e, bool doubleClick) {
+        Message m;
+        switch (e->button()) {
+            case Qt::LeftButton:
+                m = doubleClick ? msgLeftButtonDoubleClick : msgLeftButtonDown;
+                break;
+            case Qt::RightButton:
+                m = doubleClick ? msgRightButtonDoubleClick : msgRightButtonDown;
+                break;
+            case Qt::MiddleButton:
+                m = doubleClick ? msgMiddleButtonDoubleClick : msgMiddleButtonDown;
+                break;
+            default:
+                return;
+        }
+        deliver(window, m, keyFlags(e->buttons(), e->modifiers()), point(e));
+    }
+
+    WindowObject* window;
+};
+
+namespace {
+
+// Gives the frame the outer rectangle asked for, decorations included, once
+// the window manager has told Qt how large they are.
+void placeFrame(WindowObject* w) {
+    const Rect& r = w->restored;
+    if (r.width() <= 0 || r.height() <= 0) {
+        return;
+    }
+    const QRect outer = w->frame->frameGeometry();
+    const QRect inner = w->frame->geometry();
+    const int dw = outer.width() - inner.width();
+    const int dh = outer.height() - inner.height();
+    w->frame->resize(std::max(1, r.width() - dw), std::max(1, r.height() - dh));
+    w->frame->move(r.left, r.top);
+}
+
+class Frame : public QMainWindow {
+public:
+    explicit Frame(WindowObject* owner) : window(owner) {}
+
+    // Coming back from maximised: the rectangle asked for, decorations included.
+    void changeEvent(QEvent* e) override {
+        QMainWindow::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange) {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+            if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized)) {
+                QPointer<QMainWindow> self(this);
+                WindowObject* w = window;
+                QTimer::singleShot(0, this, [self, w]() {
+                    if (self) placeFrame(w);
+                });
+            }
+        }
+    }
+
+    // Closing the frame is the program's decision: it gets msgClose, whose
+    // default handling destroys the window.
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        deliver(window, msgClose, 0, 0);
+    }
+
+private:
+    WindowObject* window;
+};
+
+// Wheel turns over the scroll bar go to the window like any other.
+class WheelForwarder : public QObject {
+public:
+    explicit WheelForwarder(WindowObject* owner) : window(owner) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Wheel) {
+            ClientWidget::wheel(window, static_cast<QWheelEvent*>(e));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    WindowObject* window;
+};
+
+// The position the bar shows: Qt's maximum is the last position a page can start at.
+void applyScroll(WindowObject* w) {
+    const ScrollInfo& s = w->scroll;
+    const int page = static_cast<int>(s.page);
+    const int last = page > 0 ? s.max - page + 1 : s.max;
+    const QSignalBlocker block(w->bar);
+    w->bar->setRange(s.min, std::max(s.min, last));
+    w->bar->setPageStep(std::max(1, page));
+    w->bar->setSingleStep(1);
+    w->bar->setValue(s.position);
+    w->bar->setVisible(last > s.min);
+}
+
+void onBarAction(WindowObject* w, int action) {
+    unsigned code = 0;
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = scrollLineUp; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = scrollLineDown; break;
+        case QAbstractSlider::SliderPageStepSub: code = scrollPageUp; break;
+        case QAbstractSlider::SliderPageStepAdd: code = scrollPageDown; break;
+        case QAbstractSlider::SliderMove: {
+            const auto position = static_cast<std::uint16_t>(w->bar->sliderPosition());
+            deliver(w, msgVerticalScroll, makeLong(scrollThumbTrack, position), 0);
+            return;
+        }
+        default:
+            return;
+    }
+    deliver(w, msgVerticalScroll, code, 0);
+    // The program sets the position it wants; Qt's own step is undone.
+    if (live(w)) {
+        w->bar->setSliderPosition(w->scroll.position);
+    }
+}
+
+} // namespace
+
+QMainWindow* frame(WindowHandle window) { return window == nullptr ? nullptr : window->frame; }
+QWidget* client(WindowHandle window) { return window == nullptr ? nullptr : window->client; }
+QScrollBar* scrollBar(WindowHandle window) { return window == nullptr ? nullptr : window->bar; }
+
+} // namespace qtbackend
+
+namespace platform {
+
+using namespace qtbackend;
+
+bool registerWindowClass(InstanceHandle, const WindowClassInfo& info) {
+    if (info.procedure == nullptr || info.className.empty()) {
+        return false;
+    }
+    classes()[info.className] = info;
+    return true;
+}
+
+WindowHandle createWindow(InstanceHandle, const std::u16string& className,
+                          const std::u16string& title) {
+    auto found = classes().find(className);
+    if (found == classes().end() || QApplication::instance() == nullptr) {
+        return nullptr;
+    }
+    windows().push_back(std::make_unique<WindowObject>());
+    WindowObject* w = windows().back().get();
+    w->procedure = found->second.procedure;
+
+    auto* f = new Frame(w);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->setWindowTitle(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size())));
+    auto* central = new QWidget(f);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* c = new ClientWidget(w);
+    auto* bar = new QScrollBar(Qt::Vertical, central);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setVisible(false);
+    bar->installEventFilter(new WheelForwarder(w));
+    layout->addWidget(c, 1);
+    layout->addWidget(bar, 0);
+    f->setCentralWidget(central);
+    w->frame = f;
+    w->client = c;
+    w->bar = bar;
+    QObject::connect(bar, &QAbstractSlider::actionTriggered,
+                     [w](int action) { onBarAction(w, action); });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, [w]() {
+        const auto position = static_cast<std::uint16_t>(w->bar->sliderPosition());
+        deliver(w, msgVerticalScroll, makeLong(scrollThumbPosition, position), 0);
+    });
+    c->setFocus();
+    w->procedure(w, msgCreate, 0, 0);
+    return w;
+}
+
+void destroyWindow(WindowHandle window) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return;
+    }
+    for (const auto& timer : w->timers) {
+        w->client->killTimer(timer.second);
+    }
+    w->timers.clear();
+    w->procedure(window, msgDestroy, 0, 0);
+    w->destroyed = true;
+    w->frame->hide();
+    w->frame->deleteLater();
+}
+
+void setWindowPosition(WindowHandle window, int x, int y, int width, int height) {
+    if (WindowObject* w = live(window)) {
+        w->restored = {x, y, x + width, y + height};
+        if (w->frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            w->frame->setGeometry(x, y, width, height); // becomes the normal geometry
+        } else {
+            w->frame->resize(width, height);
+            w->frame->move(x, y);
+            placeFrame(w);
+        }
+    }
+}
+
+Rect restoredRect(WindowHandle window) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return {};
+    }
+    const bool maximized = w->frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (maximized) {
+        return w->restored;
+    }
+    const QRect r = w->frame->frameGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void showMaximized(WindowHandle window) {
+    if (WindowObject* w = live(window)) {
+        w->frame->showMaximized();
+        w->client->setFocus();
+    }
+}
+
+void updateWindow(WindowHandle window) {
+    if (WindowObject* w = live(window); w != nullptr && w->client->isVisible()) {
+        w->client->repaint();
+    }
+}
+
+void setWindowTitle(WindowHandle window, const char16_t* title) {
+    if (WindowObject* w = live(window)) {
+        w->frame->setWindowTitle(title == nullptr ? QString() : QString::fromUtf16(title));
+    }
+}
+
+std::u16string windowTitle(WindowHandle window) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return {};
+    }
+    const QString t = w->frame->windowTitle();
+    return std::u16string(reinterpret_cast<const char16_t*>(t.utf16()),
+                          static_cast<std::size_t>(t.size()));
+}
+
+Rect clientRect(WindowHandle window) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return {};
+    }
+    return {0, 0, w->client->width(), w->client->height()};
+}
+
+void desktopSize(int& width, int& height) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect r = screen == nullptr ? QRect(0, 0, 1024, 768) : screen->geometry();
+    width = r.right() + 1;
+    height = r.bottom() + 1;
+}
+
+DrawContext* windowContext(WindowHandle window) {
+    WindowObject* w = live(window);
+    return w == nullptr ? nullptr : &w->context;
+}
+
+DrawContext* beginPaint(WindowHandle window, PaintInfo& info) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    info.context = &w->context;
+    info.update = clientRect(window);
+    info.erase = true;
+    w->context.fillRect(info.update, systemColor(SystemColor::window));
+    return info.context;
+}
+
+void endPaint(WindowHandle, const PaintInfo&) {}
+
+void invalidateRect(WindowHandle window, const Rect*, bool) {
+    if (window == nullptr || window->destroyed) {
+        return;
+    }
+    // The whole client area is redrawn on every pass (see ClientWidget::paintEvent).
+    QPointer<ClientWidget> c = window->client;
+    if (!c) {
+        return;
+    }
+    if (QThread::currentThread() == c->thread()) {
+        c->update();
+    } else {
+        QMetaObject::invokeMethod(
+            c, [c]() {
+                if (c) c->update();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool setTimer(WindowHandle window, unsigned id, unsigned milliseconds) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return false;
+    }
+    if (auto found = w->timers.find(id); found != w->timers.end()) {
+        w->client->killTimer(found->second);
+    }
+    const int qtId = w->client->startTimer(static_cast<int>(milliseconds), Qt::PreciseTimer);
+    if (qtId == 0) {
+        w->timers.erase(id);
+        return false;
+    }
+    w->timers[id] = qtId;
+    return true;
+}
+
+bool killTimer(WindowHandle window, unsigned id) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return false;
+    }
+    auto found = w->timers.find(id);
+    if (found == w->timers.end()) {
+        return false;
+    }
+    w->client->killTimer(found->second);
+    w->timers.erase(found);
+    return true;
+}
+
+void setScrollRange(WindowHandle window, int min, int max, unsigned page) {
+    if (WindowObject* w = live(window)) {
+        w->scroll.min = min;
+        w->scroll.max = max;
+        w->scroll.page = page;
+        applyScroll(w);
+    }
+}
+
+void setScrollPosition(WindowHandle window, int position) {
+    if (WindowObject* w = live(window)) {
+        const ScrollInfo& s = w->scroll;
+        const int last = s.page > 0 ? s.max - static_cast<int>(s.page) + 1 : s.max;
+        w->scroll.position = std::clamp(position, s.min, std::max(s.min, last));
+        const QSignalBlocker block(w->bar);
+        w->bar->setSliderPosition(w->scroll.position);
+    }
+}
+
+ScrollInfo scrollInfo(WindowHandle window) {
+    WindowObject* w = live(window);
+    return w == nullptr ? ScrollInfo{} : w->scroll;
+}
+
+bool postMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+    {
+        std::lock_guard<std::mutex> lock(queue().lock);
+        queue().messages.push_back({window, message, wParam, lParam});
+    }
+    wake();
+    return true;
+}
+
+void postQuitMessage(int) {
+    {
+        std::lock_guard<std::mutex> lock(queue().lock);
+        queue().quit = true;
+    }
+    wake();
+}
+
+bool getMessage(QueuedMessage& out) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(queue().lock);
+            if (!queue().messages.empty()) {
+                out = queue().messages.front();
+                queue().messages.pop_front();
+                return true;
+            }
+            if (queue().quit) {
+                queue().quit = false;
+                return false;
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+LResult dispatchMessage(const QueuedMessage& message) {
+    return deliver(message.window, message.message, message.wParam, message.lParam);
+}
+
+LResult defaultWindowProcedure(WindowHandle window, Message message, WParam, LParam) {
+    if (message == msgClose) {
+        destroyWindow(window);
+    }
+    return 0;
+}
+
+bool controlClassName(ControlHandle, std::u16string&) { return false; }
+bool controlText(ControlHandle, std::u16string&) { return false; }
+
+std::filesystem::path configFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::filesystem::path(home) / ".config";
+    }
+    return std::filesystem::current_path();
+}
+
+} // namespace platform
