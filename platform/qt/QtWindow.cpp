@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyleHints>
 #include <QThread>
 #include <QTimerEvent>
 #include <QTimer>
@@ -156,8 +157,34 @@ public:
         }
     }
 
-    void mousePressEvent(QMouseEvent* e) override { button(e, false); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { button(e, true); }
+    // A double click reaches the program as button-down, button-up,
+    // double-click, button-up, and a third click starts over, as on the
+    // classic desktop. Qt on X11 turns the second press into its own
+    // double-click event; where a platform delivers a plain second press
+    // instead, it is recognised here by time and distance.
+    void mousePressEvent(QMouseEvent* e) override {
+        const QPoint p = e->position().toPoint();
+        const auto interval =
+            static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        const int slack = QGuiApplication::styleHints()->startDragDistance();
+        const bool second = pressed && e->button() == lastButton &&
+                            e->timestamp() - lastPressTime <= interval &&
+                            (p - lastPressPoint).manhattanLength() <= slack;
+        pressed = !second;
+        doubleSent = second;
+        lastButton = e->button();
+        lastPressTime = e->timestamp();
+        lastPressPoint = p;
+        button(e, second);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (doubleSent) {
+            doubleSent = false; // this click was already reported
+            return;
+        }
+        pressed = false;
+        button(e, true);
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
         Message m = e->button() == Qt::LeftButton    ? msgLeftButtonUp
                     : e->button() == Qt::RightButton ? msgRightButtonUp
@@ -217,6 +244,11 @@ private:
     }
 
     WindowObject* window;
+    bool pressed = false;    // a first click may be followed by its second
+    bool doubleSent = false; // the last press was reported as a double click
+    Qt::MouseButton lastButton = Qt::NoButton;
+    quint64 lastPressTime = 0;
+    QPoint lastPressPoint;
 };
 
 namespace {

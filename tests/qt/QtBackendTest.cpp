@@ -1,0 +1,365 @@
+// The Qt backend on Qt's offscreen platform: the messages the program expects,
+// window placement, the scroll bar, timers, the queue and painting.
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyleHints>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "platform/DrawContext.h"
+#include "platform/Window.h"
+#include "platform/qt/QtBackend.h"
+#include "shell/BaseWindow.h"
+
+namespace {
+
+using namespace platform;
+
+std::vector<QueuedMessage> received;
+std::function<void(WindowHandle)> onPaint;
+
+LResult recordingProcedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+    received.push_back({window, message, wParam, lParam});
+    if (message == msgPaint) {
+        PaintInfo info;
+        beginPaint(window, info);
+        if (onPaint) {
+            onPaint(window);
+        }
+        endPaint(window, info);
+        return 0;
+    }
+    if (message == msgDestroy) {
+        postQuitMessage(0);
+    }
+    return defaultWindowProcedure(window, message, wParam, lParam);
+}
+
+std::vector<QueuedMessage> messages(Message kind) {
+    std::vector<QueuedMessage> out;
+    for (const auto& m : received) {
+        if (m.message == kind) {
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+class QtBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        received.clear();
+        onPaint = nullptr;
+        WindowClassInfo info;
+        info.className = u"Lectorio";
+        info.procedure = &recordingProcedure;
+        info.style = styleDoubleClicks;
+        registerWindowClass(nullptr, info);
+        window = createWindow(nullptr, u"Lectorio", u"");
+        ASSERT_NE(window, nullptr);
+        int w = 0;
+        int h = 0;
+        desktopSize(w, h);
+        placement = BaseWindow::placementFor(w, h);
+        setWindowPosition(window, placement.left, placement.top, placement.width(),
+                          placement.height());
+        showMaximized(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(qtbackend::frame(window)));
+        client = qtbackend::client(window);
+        received.clear();
+    }
+    void TearDown() override {
+        destroyWindow(window);
+        postQuitMessage(0); // so the drain below ends even if no destroy posted one
+        QueuedMessage drain;
+        while (getMessage(drain)) {
+        }
+        QCoreApplication::processEvents();
+    }
+
+    WindowHandle window = nullptr;
+    QWidget* client = nullptr;
+    Rect placement;
+};
+
+TEST_F(QtBackend, CreationSendsCreateAndShowsMaximisedOverTheRestoredRectangle) {
+    received.clear();
+    WindowHandle second = createWindow(nullptr, u"Lectorio", u"");
+    ASSERT_EQ(messages(msgCreate).size(), 1u);
+    EXPECT_EQ(messages(msgCreate)[0].window, second);
+    destroyWindow(second);
+
+    QMainWindow* frame = qtbackend::frame(window);
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(restoredRect(window), placement);
+    const QRect normal = frame->normalGeometry();
+    EXPECT_EQ(normal, QRect(placement.left, placement.top, placement.width(), placement.height()));
+    int w = 0;
+    int h = 0;
+    desktopSize(w, h);
+    EXPECT_EQ(QRect(0, 0, w, h), QGuiApplication::primaryScreen()->geometry());
+    // The client area is the window less menu bar and scroll bar.
+    EXPECT_EQ(clientRect(window), (Rect{0, 0, client->width(), client->height()}));
+    EXPECT_GT(client->width(), 0);
+}
+
+TEST_F(QtBackend, KeysGiveKeyDownThenCharacter) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::pair<Message, WParam>> expected;
+    } cases[] = {
+        {"page down", Qt::Key_PageDown, Qt::NoModifier, {{msgKeyDown, keyPageDown}}},
+        {"up arrow", Qt::Key_Up, Qt::NoModifier, {{msgKeyDown, keyUp}}},
+        {"letter", Qt::Key_A, Qt::NoModifier, {{msgKeyDown, 'A'}, {msgChar, 'a'}}},
+        {"exclamation mark", Qt::Key_Exclam, Qt::ShiftModifier, {{msgChar, '!'}}},
+        {"parenthesis", Qt::Key_ParenLeft, Qt::ShiftModifier, {{msgChar, '('}}},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        QString text;
+        if (c.key == Qt::Key_A) text = "a";
+        if (c.key == Qt::Key_Exclam) text = "!";
+        if (c.key == Qt::Key_ParenLeft) text = "(";
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, text);
+        QApplication::sendEvent(client, &press);
+        std::vector<std::pair<Message, WParam>> got;
+        for (const auto& m : received) {
+            got.emplace_back(m.message, m.wParam);
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+// Presses and releases at given times, as the window system would deliver them.
+void click(QWidget* w, Qt::MouseButton button, QPoint at, quint64 time) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button,
+                      Qt::NoModifier);
+    press.setTimestamp(time);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button,
+                        Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(time + 5);
+    QApplication::sendEvent(w, &release);
+}
+
+std::vector<Message> buttonMessages() {
+    std::vector<Message> order;
+    for (const auto& m : received) {
+        if (m.message != msgMouseMove) {
+            order.push_back(m.message);
+        }
+    }
+    return order;
+}
+
+TEST_F(QtBackend, MouseButtonsAndDoubleClick) {
+    const quint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    click(client, Qt::LeftButton, QPoint(10, 20), 100000);
+    click(client, Qt::LeftButton, QPoint(11, 20), 100000 + interval / 2);
+    click(client, Qt::LeftButton, QPoint(11, 20), 100000 + interval);
+    // As on the classic desktop: down, up, double-click, up; a third click starts over.
+    EXPECT_EQ(buttonMessages(),
+              (std::vector<Message>{msgLeftButtonDown, msgLeftButtonUp, msgLeftButtonDoubleClick,
+                                    msgLeftButtonUp, msgLeftButtonDown, msgLeftButtonUp}));
+    ASSERT_EQ(messages(msgLeftButtonDoubleClick).size(), 1u);
+    EXPECT_EQ(messages(msgLeftButtonDoubleClick)[0].lParam, mousePoint(11, 20));
+
+    struct Case {
+        const char* name;
+        Qt::MouseButton second;
+        quint64 delay;
+        QPoint where;
+        Message expected;
+    } cases[] = {
+        {"too late", Qt::LeftButton, interval + 1, {10, 20}, msgLeftButtonDown},
+        {"too far", Qt::LeftButton, 10, {60, 20}, msgLeftButtonDown},
+        {"other button", Qt::RightButton, 10, {10, 20}, msgRightButtonDown},
+        {"middle twice", Qt::MiddleButton, 10, {10, 20}, msgMiddleButtonDoubleClick},
+    };
+    quint64 time = 500000;
+    for (const Case& c : cases) {
+        time += 100000;
+        click(client, c.second == Qt::MiddleButton ? Qt::MiddleButton : Qt::LeftButton,
+              QPoint(10, 20), time);
+        received.clear();
+        click(client, c.second, c.where, time + c.delay);
+        ASSERT_FALSE(received.empty()) << c.name;
+        EXPECT_EQ(buttonMessages().front(), c.expected) << c.name;
+    }
+
+    // Where the window system itself reports the second press as a double click.
+    received.clear();
+    const QPoint at(30, 40);
+    click(client, Qt::LeftButton, at, 800000);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, client->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    twice.setTimestamp(800100);
+    QApplication::sendEvent(client, &twice);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, client->mapToGlobal(at), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &up);
+    EXPECT_EQ(buttonMessages(), (std::vector<Message>{msgLeftButtonDown, msgLeftButtonUp,
+                                                      msgLeftButtonDoubleClick, msgLeftButtonUp}));
+
+    received.clear();
+    click(client, Qt::RightButton, QPoint(5, 6), 900000);
+    ASSERT_EQ(messages(msgRightButtonDown).size(), 1u);
+    EXPECT_EQ(messages(msgRightButtonDown)[0].lParam, mousePoint(5, 6));
+}
+
+TEST_F(QtBackend, WheelCarriesTheSignedDelta) {
+    struct Case {
+        QPoint angle;
+        int messages;
+        int delta;
+    } cases[] = {{{0, 120}, 1, 120}, {{0, -240}, 1, -240}, {{120, 0}, 0, 0}};
+    for (const Case& c : cases) {
+        received.clear();
+        QWheelEvent wheel(QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)), QPoint(), c.angle,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(client, &wheel);
+        const auto wheels = messages(msgMouseWheel);
+        ASSERT_EQ(static_cast<int>(wheels.size()), c.messages);
+        if (c.messages > 0) {
+            EXPECT_EQ(wheelDelta(wheels[0].wParam), c.delta);
+        }
+    }
+}
+
+TEST_F(QtBackend, ResizeReportsTheClientSize) {
+    qtbackend::frame(window)->showNormal();
+    QCoreApplication::processEvents();
+    received.clear();
+    client->resize(client->width() - 10, client->height() - 10);
+    const auto sizes = messages(msgSize);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(lowWord(sizes.back().lParam), client->width());
+    EXPECT_EQ(highWord(sizes.back().lParam), client->height());
+}
+
+TEST_F(QtBackend, ScrollBarActionsBecomeScrollCodes) {
+    setScrollRange(window, 0, 800, 16);
+    setScrollPosition(window, 100);
+    QScrollBar* bar = qtbackend::scrollBar(window);
+    EXPECT_TRUE(bar->isVisibleTo(qtbackend::frame(window)));
+    EXPECT_EQ(bar->maximum(), 800 - 16 + 1);
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(scrollInfo(window).position, 100);
+
+    struct Case {
+        QAbstractSlider::SliderAction action;
+        unsigned code;
+    } cases[] = {{QAbstractSlider::SliderSingleStepSub, scrollLineUp},
+                 {QAbstractSlider::SliderSingleStepAdd, scrollLineDown},
+                 {QAbstractSlider::SliderPageStepSub, scrollPageUp},
+                 {QAbstractSlider::SliderPageStepAdd, scrollPageDown}};
+    for (const Case& c : cases) {
+        received.clear();
+        bar->triggerAction(c.action);
+        const auto scrolls = messages(msgVerticalScroll);
+        ASSERT_EQ(scrolls.size(), 1u);
+        EXPECT_EQ(lowWord(scrolls[0].wParam), c.code);
+        // The program did not move the bar, so it stays where it was set.
+        EXPECT_EQ(bar->value(), 100);
+    }
+
+    received.clear();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(300);
+    bar->setSliderDown(false);
+    const auto scrolls = messages(msgVerticalScroll);
+    ASSERT_EQ(scrolls.size(), 2u);
+    EXPECT_EQ(lowWord(scrolls[0].wParam), scrollThumbTrack);
+    EXPECT_EQ(highWord(scrolls[0].wParam), 300);
+    EXPECT_EQ(lowWord(scrolls[1].wParam), scrollThumbPosition);
+    EXPECT_EQ(highWord(scrolls[1].wParam), 300);
+}
+
+TEST_F(QtBackend, TimerFiresWithItsId) {
+    ASSERT_TRUE(setTimer(window, 20, 10));
+    QTest::qWait(120);
+    const auto ticks = messages(msgTimer);
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0].wParam, 20u);
+    ASSERT_TRUE(killTimer(window, 20));
+    received.clear();
+    QTest::qWait(50);
+    EXPECT_TRUE(messages(msgTimer).empty());
+}
+
+TEST_F(QtBackend, PostedMessagesFromAnyThreadAndQuit) {
+    std::thread poster([this]() { postMessage(window, msgCommand, 2000, 0); });
+    poster.join();
+    QueuedMessage m;
+    ASSERT_TRUE(getMessage(m));
+    EXPECT_EQ(m.message, msgCommand);
+    EXPECT_EQ(m.wParam, 2000u);
+    std::thread quitter([]() { postQuitMessage(0); });
+    quitter.join();
+    EXPECT_FALSE(getMessage(m));
+}
+
+TEST_F(QtBackend, ClosingTheFrameDestroysTheWindow) {
+    qtbackend::frame(window)->close();
+    EXPECT_EQ(messages(msgClose).size(), 1u);
+    EXPECT_EQ(messages(msgDestroy).size(), 1u);
+    QueuedMessage m;
+    EXPECT_FALSE(getMessage(m)); // the quit posted on destroy
+}
+
+TEST_F(QtBackend, PaintPassDrawsTheWholeClientAreaFromTheContext) {
+    const Color red{255, 0, 0};
+    onPaint = [red](WindowHandle w) {
+        DrawContext* dc = windowContext(w);
+        FontSpec spec;
+        spec.height = 24;
+        spec.weight = 300;
+        spec.family = FontFamily::roman;
+        dc->selectFont(dc->createFont(spec));
+        dc->setTextColor({0, 0, 0});
+        dc->setBackgroundColor({255, 255, 255});
+        dc->setBackgroundOpaque(true);
+        dc->textOut(10, 10, u"Maravel");
+        dc->fillRect({100, 100, 150, 140}, red);
+    };
+    // An invalidation from another thread is queued to the loop's thread.
+    std::thread other([this]() { invalidateRect(window, nullptr, true); });
+    other.join();
+    QTest::qWait(50);
+    EXPECT_FALSE(messages(msgPaint).empty());
+
+    const QImage image = client->grab().toImage();
+    EXPECT_EQ(image.pixelColor(120, 120), QColor(255, 0, 0));
+    const Color background = systemColor(SystemColor::window);
+    EXPECT_EQ(image.pixelColor(300, 300), QColor(background.red, background.green, background.blue));
+    int dark = 0;
+    for (int y = 10; y < 34; ++y) {
+        for (int x = 10; x < 90; ++x) {
+            dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 20); // the text is there
+
+    DrawContext* dc = windowContext(window);
+    const Size extent = dc->textExtent(u"Maravel");
+    EXPECT_GT(extent.cx, 40);
+    EXPECT_EQ(extent.cy, 24); // the cell height asked for
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
