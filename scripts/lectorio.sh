@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test in one place.
 #   scripts/lectorio.sh run    install what is missing, build, start the reader on the demo book
-#   scripts/lectorio.sh test   install what is missing, build, run every test (ctest)
+#   scripts/lectorio.sh test   install what is missing, build, run every test (ctest), then
+#                              again in a second build under AddressSanitizer and
+#                              UndefinedBehaviorSanitizer (build-asan/)
 #   scripts/lectorio.sh build  install what is missing and build
 # Idempotent: packages already installed and an up-to-date build cost a few seconds.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
+build_asan="$root/build-asan"
 mode="${1:-}"
 
 packages=(
@@ -39,6 +42,15 @@ build_all() {
     cmake --build "$build" -j "$(nproc)"
 }
 
+# The tests only, with AddressSanitizer and UndefinedBehaviorSanitizer.
+build_sanitized() {
+    if [ ! -f "$build_asan/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build_asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+            -DLECTORIO_SANITIZE=ON -DLECTORIO_QT=OFF -DLECTORIO_BENCH=OFF
+    fi
+    cmake --build "$build_asan" -j "$(nproc)"
+}
+
 case "$mode" in
     run)
         install_missing
@@ -51,6 +63,8 @@ case "$mode" in
         install_missing
         build_all
         ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+        build_sanitized
+        ctest --test-dir "$build_asan" --output-on-failure -j "$(nproc)"
         ;;
     build)
         install_missing

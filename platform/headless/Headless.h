@@ -19,6 +19,9 @@
 //   (setConfigFolder); by default a fresh folder under the system's temporary
 //   folder, named after the process.
 // - Controls: tests may add controls with a class name and a text.
+// - Bitmaps: loadBitmap reads only a BMP file's headers (size from the
+//   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
+//   load is recorded with its file name and outcome; reset() keeps the record.
 //
 // Threads: invalidateRect and postMessage may be called from any thread;
 // everything else belongs to the test's thread.
@@ -55,11 +58,11 @@ struct WindowState {
     bool destroyed = false;
     platform::ScrollInfo scroll;
     int scrollRangeSets = 0;
-    std::atomic<int> invalidations{0}; // any thread may invalidate
+    std::atomic<int> invalidations{0};  // any thread may invalidate
     int paints = 0;
     int beginPaints = 0;
     int endPaints = 0;
-    std::vector<std::pair<unsigned, unsigned>> timers; // id, milliseconds
+    std::vector<std::pair<unsigned, unsigned>> timers;  // id, milliseconds
 };
 
 // Forgets every window, class, queued message, recorded operation and control.
@@ -88,7 +91,17 @@ void setConfigFolder(const std::filesystem::path& folder);
 
 platform::ControlHandle addControl(const std::u16string& className, const std::u16string& text);
 
+struct BitmapLoad {
+    std::u16string fileName;
+    bool loaded = false;
+};
+// Every loadBitmap call since the last clearBitmapLoads, in order.
+std::vector<BitmapLoad> bitmapLoads();
+void clearBitmapLoads();
+// Bitmaps loaded and not yet released.
+int liveBitmaps();
+
 // A context that records like a window's, for tests that draw without a window.
 platform::DrawContext* scratchContext();
 
-} // namespace headless
+}  // namespace headless

@@ -18,7 +18,7 @@ struct Record {
 TEST(SafeArray, OutOfRangeAccessYieldsTheDefaultElement) {
     SafeArray<int> a;
     EXPECT_EQ(a.count(), 0u);
-    a.at(0) = 5; // lands in the default element of an empty array
+    a.at(0) = 5;  // lands in the default element of an empty array
     ASSERT_TRUE(a.resize(3));
     for (int i = 0; i < 3; ++i) {
         a.at(i) = 10 + i;
@@ -44,7 +44,7 @@ TEST(SafeArray, ResizeDiscardsTheOldContent) {
     ASSERT_TRUE(a.resize(4));
     EXPECT_EQ(a.count(), 4u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(a.at(i), 0) << i; // fresh elements, nothing kept
+        EXPECT_EQ(a.at(i), 0) << i;  // fresh elements, nothing kept
     }
     EXPECT_FALSE(a.resize(0));
     EXPECT_EQ(a.count(), 0u);
@@ -60,7 +60,7 @@ TEST(SafeArray, ClassElementsAreConstructedAndDestroyedAsAWhole) {
         ASSERT_TRUE(a.resize(1));
         EXPECT_EQ(Record::destroyed, 3);
     }
-    EXPECT_EQ(Record::destroyed, 3 + 1 + 1); // the element and the default element
+    EXPECT_EQ(Record::destroyed, 3 + 1 + 1);  // the element and the default element
 }
 
 TEST(SafeArray, FailedAllocationLeavesTheArrayEmpty) {
@@ -69,7 +69,7 @@ TEST(SafeArray, FailedAllocationLeavesTheArrayEmpty) {
     };
     SafeArray<Big> a;
     ASSERT_TRUE(a.resize(2));
-    EXPECT_FALSE(a.resize(0xFFFFFFFFu)); // 256 TiB
+    EXPECT_FALSE(a.resize(0xFFFFFFFFu));  // 256 TiB
     EXPECT_EQ(a.count(), 0u);
     EXPECT_EQ(&a.at(0), &a.at(5));
 }
@@ -99,7 +99,7 @@ TEST(WideText, EqualityNeedsTheSameCountAndUnits) {
     WideText none;
     EXPECT_TRUE(a.equals(b));
     EXPECT_FALSE(a.equals(c));
-    EXPECT_FALSE(a.equals(unterminated)); // the terminator counts
+    EXPECT_FALSE(a.equals(unterminated));  // the terminator counts
     EXPECT_FALSE(none.equals(a));
     EXPECT_TRUE(none.equals(WideText()));
 }
@@ -125,12 +125,12 @@ TEST(PlayTime, ConversionsAndDifference) {
     EXPECT_EQ(t.toMilliseconds(), 3'661'001u);
 
     PlayTime unnormalised;
-    unnormalised.set(0, 0, 90, 1500); // stored as given
+    unnormalised.set(0, 0, 90, 1500);  // stored as given
     EXPECT_EQ(unnormalised.seconds, 90);
     EXPECT_EQ(unnormalised.toMilliseconds(), 91'500u);
 
     PlayTime hours;
-    hours.fromMilliseconds(61u * 3'600'000u); // hours wrap at 60
+    hours.fromMilliseconds(61u * 3'600'000u);  // hours wrap at 60
     EXPECT_EQ(hours.hours, 1);
 
     PlayTime early;
@@ -141,4 +141,4 @@ TEST(PlayTime, ConversionsAndDifference) {
     EXPECT_EQ(PlayTime::difference(early, late), -1090);
 }
 
-} // namespace
+}  // namespace

@@ -2,6 +2,8 @@
 // window placement, the scroll bar, timers, the queue and painting.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/DrawContext.h"
 #include "platform/Window.h"
 #include "platform/qt/QtBackend.h"
@@ -353,6 +356,22 @@ TEST_F(QtBackend, PaintPassDrawsTheWholeClientAreaFromTheContext) {
     const Size extent = dc->textExtent(u"Maravel");
     EXPECT_GT(extent.cx, 40);
     EXPECT_EQ(extent.cy, 24); // the cell height asked for
+}
+
+TEST(QtBitmaps, LoadAtTheFileSizeOrNull) {
+    const QString name = QDir::temp().filePath(QStringLiteral("lectorio-bitmap-test.bmp"));
+    QImage picture(37, 21, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(name, "BMP"));
+    const std::u16string path = name.toStdU16String();
+    BitmapHandle bitmap = loadBitmap(path);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmapSize(bitmap), (Size{37, 21}));
+    releaseBitmap(bitmap);
+    QFile::remove(name);
+    EXPECT_EQ(loadBitmap(path), nullptr);
+    EXPECT_EQ(bitmapSize(nullptr), (Size{0, 0}));
+    releaseBitmap(nullptr);
 }
 
 } // namespace
