@@ -332,9 +332,12 @@ void stormScene(Canvas& c, Dice& d, bool barn) {
     int hz = horizon(c, 0.6);
     c.sky(hz, {40, 44, 60}, {90, 96, 110});
     c.rect(0, hz, c.w(), c.h(), kGrassDark);
-    for (int k = 0; k < c.w() * c.h() / 25; ++k) {
+    for (int k = 0; k < c.w() * c.h() / 90; ++k) {
         int x = d.roll(c.w()), y = d.roll(c.h());
         c.line(x, y, x - 1, y + 2, {160, 170, 200});
+    }
+    for (int k = 0; k < 3; ++k) {
+        tree(c, c.w() / 8 + k * c.w() / 7, hz + 2, 5 + k, kGreen);
     }
     c.line(c.w() / 3, 0, c.w() / 3 + 4, hz / 3, kYellow);
     c.line(c.w() / 3 + 4, hz / 3, c.w() / 3, hz / 2, kYellow);
@@ -387,20 +390,37 @@ void train(Canvas& c, Dice& d) {
 void eiffel(Canvas& c, Dice& d) {
     int base = c.h() - 4;
     c.sky(base, kSkyDay, kPink);
-    town(c, d, kStone, false);
-    c.sky(c.h() / 3, kSkyDay, kSkyLow);
-    int x = c.w() / 2, h = c.h() - 6;
+    c.rect(0, base, c.w(), c.h(), kGrey);
+    for (int x = 0; x < c.w(); x += 12) {
+        int h = c.h() / 8 + d.roll(c.h() / 8 + 1);
+        c.rect(x, base - h, x + 11, base, kStone);
+        c.rect(x, base - h - 1, x + 11, base - h, kRoof);
+        c.rect(x + 2, base - h + 2, x + 4, base - h + 4, kBlue);
+        c.rect(x + 7, base - h + 2, x + 9, base - h + 4, kBlue);
+    }
+    // The tower: two legs under an arch, two platforms, the spire.
+    double x = c.w() / 2.0, h = c.h() - 8.0;
+    double p1 = base - 0.3 * h, p2 = base - 0.6 * h, top = base - h;
     Rgb iron{110, 90, 70};
-    c.poly({{x - h / 4.0, base + 0.0},
-            {x - 1.0, base - h + 0.0},
-            {x + 1.0, base - h + 0.0},
-            {x + h / 4.0, base + 0.0},
-            {x + h / 8.0, base + 0.0},
-            {x + 0.0, base - h / 4.0},
-            {x - h / 8.0, base + 0.0}},
+    c.poly({{x - 0.33 * h, base + 0.0},
+            {x - 0.22 * h, base + 0.0},
+            {x - 0.08 * h, p1},
+            {x - 0.17 * h, p1}},
            iron);
-    c.rect(x - h / 6, base - h / 3, x + h / 6 + 1, base - h / 3 + 1, iron);
-    c.rect(x - h / 10, base - h * 2 / 3, x + h / 10 + 1, base - h * 2 / 3 + 1, iron);
+    c.poly({{x + 0.22 * h, base + 0.0},
+            {x + 0.33 * h, base + 0.0},
+            {x + 0.17 * h, p1},
+            {x + 0.08 * h, p1}},
+           iron);
+    c.rect(static_cast<int>(x - 0.19 * h), static_cast<int>(p1) - 2,
+           static_cast<int>(x + 0.19 * h) + 1, static_cast<int>(p1), iron);
+    c.poly({{x - 0.14 * h, p1 - 2}, {x + 0.14 * h, p1 - 2}, {x + 0.05 * h, p2}, {x - 0.05 * h, p2}},
+           iron);
+    c.rect(static_cast<int>(x - 0.08 * h), static_cast<int>(p2) - 1,
+           static_cast<int>(x + 0.08 * h) + 1, static_cast<int>(p2) + 1, iron);
+    c.poly({{x - 0.04 * h, p2}, {x + 0.04 * h, p2}, {x + 0.6, top + 2}, {x - 0.6, top + 2}}, iron);
+    c.line(static_cast<int>(x), static_cast<int>(top), static_cast<int>(x),
+           static_cast<int>(top) + 2, iron);
 }
 
 void object(Canvas& c, Dice& d, int kind) {
