@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,9 @@ constexpr int kMaxSpeed = 900;
 constexpr int kTailMs = 1500;  // silence after the last fragment
 
 using Samples = std::vector<int16_t>;
+
+// How the speech was fitted, for the summary after a run.
+std::atomic<int> atBaseSpeed{0}, spedUp{0}, squeezed{0};
 
 // Runs argv with `input` on its standard input and returns its standard output.
 bool runProcess(const std::vector<std::string>& args, const std::string& input,
@@ -164,6 +168,11 @@ bool fittedSpeech(const std::u16string& text, size_t room, Samples& out) {
     }
     if (out.size() > room) {
         out = compress(out, room);
+        ++squeezed;
+    } else if (speed > kBaseSpeed) {
+        ++spedUp;
+    } else {
+        ++atBaseSpeed;
     }
     // Short fades so that cut speech never clicks.
     size_t fade = std::min<size_t>(out.size() / 4, kSampleRate / 200);
@@ -190,6 +199,12 @@ void put32(std::string& s, uint32_t v) {
 }
 
 }  // namespace
+
+std::string speechSummary() {
+    return std::to_string(atBaseSpeed) + " fragments spoken at the usual speed, " +
+           std::to_string(spedUp) + " faster, " + std::to_string(squeezed) +
+           " squeezed beyond espeak-ng's fastest";
+}
 
 bool writeChapterRecording(const Book& book, int chapter, const std::string& path,
                            std::string& error) {

@@ -15,4 +15,7 @@ constexpr int kSampleRate = 22050;  // mono, 16-bit: espeak-ng's own format
 bool writeChapterRecording(const Book& book, int chapter, const std::string& path,
                            std::string& error);
 
+// How many fragments needed speeding up so far (for the generator's report).
+std::string speechSummary();
+
 }  // namespace demobook

@@ -97,6 +97,7 @@ bool writeMedia(const Book& book, const fs::path& demo, int jobs) {
         return false;
     }
     std::ofstream(demo / kStampName, std::ios::binary) << mediaStamp(book);
+    std::cerr << speechSummary() << "\n";
     return true;
 }
 
