@@ -321,9 +321,10 @@ void town(Canvas& c, Dice& d, Rgb wall, bool arches) {
             c.rect(x + 3, y, x + 6, y + 3, kBlue);
             c.rect(x + 9, y, x + 12, y + 3, kBlue);
         }
-        if (arches) {
-            c.circle(x + 7, base - 3, 3, kDark);
-            c.rect(x + 4, base - 3, x + 11, base, kDark);
+        if (arches) {  // a passage under the house, as in old Lyon
+            c.rect(x + 3, base - 9, x + 12, base, kDark);
+            c.circle(x + 7, base - 9, 4, kDark);
+            c.rect(x + 2, base - 14, x + 13, base - 12, wall);
         }
     }
 }
