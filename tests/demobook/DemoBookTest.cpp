@@ -232,6 +232,50 @@ TEST(DemoBookGenerator, WritesTheCommittedFilesByteForByteOnEveryRun) {
     fs::remove_all(b);
 }
 
+TEST(DemoBookGenerator, RefusesSourcesThatDoNotFitAndWritesNothing) {
+    // Edits of chapter 5's source, each applied to its first occurrence.
+    using Edits = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        Edits edits;
+        bool fits = false;
+    };
+    const std::string ch05 = readBytes(kRoot / "tools/demobook/source/ch05.txt");
+    size_t firstFragment = ch05.find("fr: [");
+    ASSERT_NE(firstFragment, std::string::npos);
+    const std::string firstClose =
+        ch05.substr(firstFragment, ch05.find(']', firstFragment) - firstFragment + 1);
+    const Case cases[] = {
+        {"unchanged copy", {}, true},
+        {"unclosed bracket", {{firstClose, firstClose.substr(0, firstClose.size() - 1)}}},
+        {"a translation too many", {{"\nen: ", "\nen: One more. | "}}},
+        // Well formed, but one fragment more than the book's 2633.
+        {"a fragment too many",
+         {{"fr: [", "fr: [Oui.] ["},
+          {"\nen: ", "\nen: Yes. | "},
+          {"\nru: ", "\nru: Да. | "},
+          {"\nes: ", "\nes: Sí. | "}}},
+    };
+    for (const Case& c : cases) {
+        fs::path input = freshTempDir("input");
+        fs::path out = freshTempDir("out");
+        fs::copy(kRoot / "tools/demobook", input, fs::copy_options::recursive);
+        std::string edited = ch05;
+        for (const auto& [from, to] : c.edits) {
+            size_t at = edited.find(from);
+            ASSERT_NE(at, std::string::npos) << c.name;
+            edited.replace(at, from.size(), to);
+        }
+        std::ofstream(input / "source/ch05.txt", std::ios::binary) << edited;
+        std::string cmd = std::string("\"") + LECTORIO_DEMOBOOK_GENERATOR + "\" --text --input \"" +
+                          input.string() + "\" --root \"" + out.string() + "\" 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()) == 0, c.fits) << c.name;
+        EXPECT_EQ(fs::is_empty(out), !c.fits) << c.name;
+        fs::remove_all(input);
+        fs::remove_all(out);
+    }
+}
+
 // --- Text ---------------------------------------------------------------
 
 TEST(DemoBookText, Utf16WithMarkAndCrLfLinesOfSingleSpacedWords) {
