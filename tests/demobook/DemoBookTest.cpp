@@ -61,7 +61,7 @@ BookText readBookText() {
     std::u16string t = decodeUtf16(readBytes(kDemo / "book.txt"), b.hasBom);
     std::u16string cur;
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == u'\r' && (i + 1 >= t.size() || t[i + 1] != u'\n')) {
+        if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] != u'\n') {
             b.crlfOnly = false;
         }
         if (t[i] == u'\n') {
@@ -282,7 +282,9 @@ TEST(DemoBookText, Utf16WithMarkAndCrLfLinesOfSingleSpacedWords) {
     BookText b = readBookText();
     EXPECT_TRUE(b.hasBom);
     EXPECT_TRUE(b.crlfOnly);
-    EXPECT_TRUE(b.endsWithLineEnd);
+    // The last line ends with its carriage return and no line feed, so
+    // 1 + the number of line feeds is exactly the book's 766 lines.
+    EXPECT_FALSE(b.endsWithLineEnd);
     ASSERT_EQ(b.lines.size(), 766u);
     for (size_t i = 0; i < b.lines.size(); ++i) {
         const std::u16string& l = b.lines[i];

@@ -72,10 +72,13 @@ std::string picturesTable(const Book& book) {
 }  // namespace
 
 bool writeTextFiles(const Book& book, const std::string& demoDir) {
+    // Every line ends with its carriage return; a line feed follows all but
+    // the last, so a reader that counts 1 + line feeds finds exactly the
+    // book's lines and no empty one after them.
     std::string text = "\xFF\xFE";
-    for (const Line& line : book.lines) {
-        appendUtf16(text, line.text);
-        appendUtf16(text, u"\r\n");
+    for (std::size_t i = 0; i < book.lines.size(); ++i) {
+        appendUtf16(text, book.lines[i].text);
+        appendUtf16(text, i + 1 < book.lines.size() ? u"\r\n" : u"\r");
     }
     bool ok = writeBytes(demoDir + "/book.txt", text);
     for (int t = 0; t < kTranslations; ++t) {
