@@ -16,6 +16,8 @@ void debugOutput(std::string_view text) {
     std::fflush(stderr);
 }
 
-void debugOutput(std::u16string_view text) { debugOutput(std::string_view(toUtf8(text))); }
+void debugOutput(std::u16string_view text) {
+    debugOutput(std::string_view(toUtf8(text)));
+}
 
-} // namespace platform
+}  // namespace platform

@@ -9,4 +9,4 @@ namespace platform {
 void debugOutput(std::u16string_view text);
 void debugOutput(std::string_view text);
 
-} // namespace platform
+}  // namespace platform

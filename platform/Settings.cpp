@@ -1,12 +1,12 @@
 #include "platform/Settings.h"
 
+#include <unistd.h>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/Text.h"
@@ -92,7 +92,7 @@ bool readWhole(const std::filesystem::path& path, std::string& text) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int parseProfileInt(std::string_view value, int defaultValue) {
     value = trim(value);
@@ -231,4 +231,4 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key,
     return true;
 }
 
-} // namespace platform
+}  // namespace platform

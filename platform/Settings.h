@@ -41,4 +41,4 @@ bool findProfileValue(std::string_view iniText, std::string_view section, std::s
 std::string withProfileValue(std::string_view iniText, std::string_view section,
                              std::string_view key, std::string_view value);
 
-} // namespace platform
+}  // namespace platform

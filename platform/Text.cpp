@@ -80,4 +80,4 @@ std::u16string fromUtf8(std::string_view text) {
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -10,4 +10,4 @@ namespace platform {
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
 
-} // namespace platform
+}  // namespace platform

@@ -13,15 +13,15 @@
 
 namespace platform {
 
-struct WindowObject;   // a backend's window
-struct InstanceObject; // a backend's process instance
-struct ControlObject;  // a child control (the program makes none)
+struct WindowObject;    // a backend's window
+struct InstanceObject;  // a backend's process instance
+struct ControlObject;   // a child control (the program makes none)
 class DrawContext;
 
 using WindowHandle = WindowObject*;
 using InstanceHandle = InstanceObject*;
 using ControlHandle = ControlObject*;
-using FontHandle = std::intptr_t; // 0 = no font
+using FontHandle = std::intptr_t;  // 0 = no font
 using WParam = std::uintptr_t;
 using LParam = std::intptr_t;
 using LResult = std::intptr_t;
@@ -85,7 +85,9 @@ enum KeyCode : unsigned {
     keyF1 = 0x70,
 };
 
-constexpr std::uint16_t lowWord(std::uintptr_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
+constexpr std::uint16_t lowWord(std::uintptr_t v) {
+    return static_cast<std::uint16_t>(v & 0xFFFF);
+}
 constexpr std::uint16_t highWord(std::uintptr_t v) {
     return static_cast<std::uint16_t>((v >> 16) & 0xFFFF);
 }
@@ -99,7 +101,9 @@ constexpr LParam mousePoint(int x, int y) {
         makeLong(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
 }
 // The signed wheel delta in the high word of a wheel message's first parameter.
-constexpr std::int16_t wheelDelta(WParam w) { return static_cast<std::int16_t>(highWord(w)); }
+constexpr std::int16_t wheelDelta(WParam w) {
+    return static_cast<std::int16_t>(highWord(w));
+}
 
 struct Rect {
     int left = 0;
@@ -141,4 +145,4 @@ struct QueuedMessage {
     LParam lParam = 0;
 };
 
-} // namespace platform
+}  // namespace platform

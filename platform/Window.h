@@ -94,8 +94,8 @@ void setScrollPosition(WindowHandle window, int position);
 ScrollInfo scrollInfo(WindowHandle window);
 
 // The message queue of the loop's thread.
-bool postMessage(WindowHandle window, Message message, WParam wParam, LParam lParam); // any thread
-void postQuitMessage(int exitCode);                                                   // any thread
+bool postMessage(WindowHandle window, Message message, WParam wParam, LParam lParam);  // any thread
+void postQuitMessage(int exitCode);                                                    // any thread
 // Waits for the next posted message; false when the quit message arrives.
 bool getMessage(QueuedMessage& out);
 LResult dispatchMessage(const QueuedMessage& message);
@@ -105,4 +105,4 @@ LResult defaultWindowProcedure(WindowHandle window, Message message, WParam wPar
 bool controlClassName(ControlHandle control, std::u16string& name);
 bool controlText(ControlHandle control, std::u16string& text);
 
-} // namespace platform
+}  // namespace platform

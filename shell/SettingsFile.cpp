@@ -16,4 +16,4 @@ void writeInt(std::u16string_view key, std::int64_t value) {
     platform::writeProfileString(section, key, text, fileName);
 }
 
-} // namespace settings
+}  // namespace settings

@@ -15,4 +15,4 @@ int readInt(std::u16string_view key, int defaultValue);
 // Writes value as decimal text; a failed write only loses the value.
 void writeInt(std::u16string_view key, std::int64_t value);
 
-} // namespace settings
+}  // namespace settings

@@ -24,6 +24,8 @@ Size bitmapSize(BitmapHandle bitmap) {
     return bitmap == nullptr ? Size{} : Size{bitmap->image.width(), bitmap->image.height()};
 }
 
-void releaseBitmap(BitmapHandle bitmap) { delete bitmap; }
+void releaseBitmap(BitmapHandle bitmap) {
+    delete bitmap;
+}
 
-} // namespace platform
+}  // namespace platform

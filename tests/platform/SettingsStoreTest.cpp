@@ -51,7 +51,8 @@ TEST(SettingsStore, WritingKeepsEveryOtherLine) {
         {"replace in place", "[Start]\nA=1\nKey=4\nB=2\n", "[Start]\nA=1\nKey=5\nB=2\n"},
         {"add to the section before the next one", "[Start]\nA=1\n\n[Other]\nKey=9\n",
          "[Start]\nA=1\nKey=5\n\n[Other]\nKey=9\n"},
-        {"add a section at the end", "; mine\n[Other]\nX=1", "; mine\n[Other]\nX=1\n[Start]\nKey=5\n"},
+        {"add a section at the end", "; mine\n[Other]\nX=1",
+         "; mine\n[Other]\nX=1\n[Start]\nKey=5\n"},
         {"crlf lines kept", "[Start]\r\nA=1\r\nKey=3\r\n", "[Start]\r\nA=1\r\nKey=5\n"},
         {"only the first match replaced", "[Start]\nKey=1\n[Start]\nKey=2\n",
          "[Start]\nKey=5\n[Start]\nKey=2\n"},
@@ -63,14 +64,14 @@ TEST(SettingsStore, WritingKeepsEveryOtherLine) {
 
 TEST(SettingsStore, ReadsDefaultsAndWritesAtomically) {
     TestFolder folder;
-    EXPECT_EQ(platform::readProfileInt(u"Start", u"Key", -1, u"lectorio.ini"), -1); // no file
+    EXPECT_EQ(platform::readProfileInt(u"Start", u"Key", -1, u"lectorio.ini"), -1);  // no file
 
     folder.write("lectorio.ini", "[Other]\nKeep=me\n");
-    EXPECT_EQ(platform::readProfileInt(u"Start", u"Key", 7, u"lectorio.ini"), 7); // no section
+    EXPECT_EQ(platform::readProfileInt(u"Start", u"Key", 7, u"lectorio.ini"), 7);  // no section
     ASSERT_TRUE(platform::writeProfileString(u"Start", u"Key", u"600", u"lectorio.ini"));
     EXPECT_EQ(folder.read("lectorio.ini"), "[Other]\nKeep=me\n[Start]\nKey=600\n");
     EXPECT_EQ(platform::readProfileInt(u"Start", u"Key", 7, u"lectorio.ini"), 600);
-    EXPECT_EQ(platform::readProfileInt(u"Start", u"Other", 7, u"lectorio.ini"), 7); // no key
+    EXPECT_EQ(platform::readProfileInt(u"Start", u"Other", 7, u"lectorio.ini"), 7);  // no key
 
     // Nothing but the file itself is left in the folder: the temporary copy was renamed.
     int entries = 0;
@@ -99,4 +100,4 @@ TEST(SettingsStore, CreatesTheConfigurationFolder) {
     headless::setConfigFolder(folder.path);
 }
 
-} // namespace
+}  // namespace

@@ -61,17 +61,32 @@ TEST_F(Dispatch, EachMessageReachesItsOperation) {
         {"right double click", msgRightButtonDoubleClick, 0, 0, {}, false, 0},
         {"mouse move", msgMouseMove, 0, mousePoint(1, 2), {}, false, 0},
         {"wheel away", msgMouseWheel, makeLong(0, 120), 0, {"lineUp"}, true, 0},
-        {"wheel toward", msgMouseWheel, makeLong(0, static_cast<std::uint16_t>(-120)), 0,
-         {"lineDown"}, true, 0},
+        {"wheel toward",
+         msgMouseWheel,
+         makeLong(0, static_cast<std::uint16_t>(-120)),
+         0,
+         {"lineDown"},
+         true,
+         0},
         {"wheel delta 0", msgMouseWheel, makeLong(0, 0), 0, {"lineDown"}, true, 0},
         {"scroll line up", msgVerticalScroll, scrollLineUp, 0, {"lineUp"}, false, 0},
         {"scroll line down", msgVerticalScroll, scrollLineDown, 0, {"lineDown"}, false, 0},
         {"scroll page up", msgVerticalScroll, scrollPageUp, 0, {"pageUp"}, false, 0},
         {"scroll page down", msgVerticalScroll, scrollPageDown, 0, {"pageDown"}, false, 0},
-        {"thumb position", msgVerticalScroll, makeLong(scrollThumbPosition, 7), 0,
-         {"thumbPosition 7"}, false, 0},
-        {"thumb track", msgVerticalScroll, makeLong(scrollThumbTrack, 9), 0, {"thumbTrack 9"},
-         false, 0},
+        {"thumb position",
+         msgVerticalScroll,
+         makeLong(scrollThumbPosition, 7),
+         0,
+         {"thumbPosition 7"},
+         false,
+         0},
+        {"thumb track",
+         msgVerticalScroll,
+         makeLong(scrollThumbTrack, 9),
+         0,
+         {"thumbTrack 9"},
+         false,
+         0},
         {"end scroll", msgVerticalScroll, scrollEnd, 0, {}, false, 0},
         {"measure item", msgMeasureItem, 0, 0, {}, false, 0},
         {"menu command", msgCommand, 2000, 0, {}, false, 0},
@@ -151,7 +166,7 @@ TEST_F(Dispatch, CloseGoesToTheDefaultAndEndsTheLoop) {
 TEST_F(Dispatch, ComboBoxSelectionIsPostedAsACommand) {
     struct Case {
         const char* name;
-        const char16_t* className; // null: a handle that names no control
+        const char16_t* className;  // null: a handle that names no control
         unsigned notification;
         bool posts;
     } cases[] = {
@@ -177,4 +192,4 @@ TEST_F(Dispatch, ComboBoxSelectionIsPostedAsACommand) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -25,12 +25,12 @@ protected:
 };
 
 TEST_F(Scrolling, ScrollUnitAndRange) {
-    EXPECT_EQ(window.scrollUnit(), 50); // 40000 / 801 + 1
+    EXPECT_EQ(window.scrollUnit(), 50);  // 40000 / 801 + 1
     window.updateScrollRange();
     const ScrollInfo bar = scrollInfo(window.windowHandle());
     EXPECT_EQ(bar.min, 0);
     EXPECT_EQ(bar.max, 800);
-    EXPECT_EQ(bar.page, 16u); // 800 / (40000 / 800)
+    EXPECT_EQ(bar.page, 16u);  // 800 / (40000 / 800)
 }
 
 TEST_F(Scrolling, RangeUnchangedWhenTheDocumentFits) {
@@ -138,4 +138,4 @@ TEST(Placement, MainWindowOpensMaximisedOverItsRestoredRectangle) {
     EXPECT_EQ(headless::state(handle).className, u"Lectorio");
 }
 
-} // namespace
+}  // namespace
