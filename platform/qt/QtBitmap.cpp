@@ -5,12 +5,9 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Text.h"
+#include "platform/qt/QtBackend.h"
 
 namespace platform {
-
-struct BitmapObject {
-    QImage image;
-};
 
 BitmapHandle loadBitmap(std::u16string_view fileName) {
     QImage image;
@@ -24,6 +21,8 @@ Size bitmapSize(BitmapHandle bitmap) {
     return bitmap == nullptr ? Size{} : Size{bitmap->image.width(), bitmap->image.height()};
 }
 
-void releaseBitmap(BitmapHandle bitmap) { delete bitmap; }
+void releaseBitmap(BitmapHandle bitmap) {
+    delete bitmap;
+}
 
-} // namespace platform
+}  // namespace platform
