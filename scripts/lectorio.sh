@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test in one place.
-#   scripts/lectorio.sh run    install what is missing, build, start the reader on the demo book
-#   scripts/lectorio.sh test   install what is missing, build, run every test (ctest), then
-#                              again in a second build under AddressSanitizer and
-#                              UndefinedBehaviorSanitizer (build-asan/)
+#   scripts/lectorio.sh run    install what is missing, build, make the demo book's media if
+#                              missing, start the reader on the demo book
+#   scripts/lectorio.sh test   install what is missing, build, make the demo book's media if
+#                              missing, run every test (ctest), then again in a second build
+#                              under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
 #   scripts/lectorio.sh build  install what is missing and build
 # Idempotent: packages already installed and an up-to-date build cost a few seconds.
 set -euo pipefail
@@ -17,6 +18,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
+    espeak-ng
 )
 
 install_missing() {
@@ -51,18 +53,26 @@ build_sanitized() {
     cmake --build "$build_asan" -j "$(nproc)"
 }
 
+# The demo book's recordings and pictures are generated, not committed: make
+# them when they are missing or older than the book's tables (a quick check).
+demo_media() {
+    "$build/tools/demobook/lectorio_demobook" --input "$root/tools/demobook" --root "$root" \
+        --media --if-stale
+}
+
 case "$mode" in
     run)
         install_missing
         build_all
-        mkdir -p "$root/demo"
+        demo_media
         cd "$root/demo"
         exec "$build/Lectorios"
         ;;
     test)
         install_missing
         build_all
-        ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+        demo_media
+        LECTORIO_REQUIRE_MEDIA=1 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
         build_sanitized
         ctest --test-dir "$build_asan" --output-on-failure -j "$(nproc)"
         ;;

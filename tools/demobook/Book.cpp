@@ -1,0 +1,326 @@
+#include "tools/demobook/Book.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tools/demobook/Unicode.h"
+
+namespace demobook {
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r') {
+                cur.pop_back();
+            }
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!cur.empty()) {
+        lines.push_back(cur);
+    }
+    return lines;
+}
+
+std::vector<std::string> splitOn(const std::string& text, const std::string& sep) {
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (true) {
+        size_t next = text.find(sep, pos);
+        if (next == std::string::npos) {
+            parts.push_back(text.substr(pos));
+            return parts;
+        }
+        parts.push_back(text.substr(pos, next - pos));
+        pos = next + sep.size();
+    }
+}
+
+struct Block {
+    bool plain = false;
+    int sourceLine = 0;
+    bool hasFr = false;
+    std::string fr;
+    std::array<std::string, kTranslations> tr;
+    std::array<bool, kTranslations> hasTr{};
+};
+
+struct Problems {
+    int count = 0;
+    void report(const std::string& where, const std::string& what) {
+        std::cerr << where << ": " << what << "\n";
+        ++count;
+    }
+};
+
+// Parses one fr: text into its units and fragment ranges.
+bool parseFrench(const std::string& fr, std::u16string& text,
+                 std::vector<std::pair<int, int>>& ranges, std::string& error) {
+    std::u16string all;
+    if (!utf8ToUtf16(fr, all)) {
+        error = "malformed UTF-8";
+        return false;
+    }
+    text.clear();
+    ranges.clear();
+    bool open = false;
+    int start = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        char16_t c = all[i];
+        if (c == u'[') {
+            if (open) {
+                error = "nested [";
+                return false;
+            }
+            open = true;
+            start = static_cast<int>(text.size());
+            if (i + 1 < all.size() && all[i + 1] == u'<') {
+                size_t k = i + 2;
+                int shared = 0;
+                while (k < all.size() && all[k] >= u'0' && all[k] <= u'9') {
+                    shared = shared * 10 + (all[k] - u'0');
+                    ++k;
+                }
+                if (ranges.empty() || shared <= 0) {
+                    error = "[<N needs a previous fragment and N > 0";
+                    return false;
+                }
+                start = ranges.back().second - shared + 1;
+                i = k - 1;
+            }
+        } else if (c == u']') {
+            if (!open) {
+                error = "] without [";
+                return false;
+            }
+            open = false;
+            int last = static_cast<int>(text.size()) - 1;
+            if (last < start) {
+                error = "empty fragment";
+                return false;
+            }
+            ranges.emplace_back(start, last);
+        } else if (c == u'\t' || c == u'|' || c == u'\r' || c == 0xA0 || c == 0x202F ||
+                   c == 0x2019) {
+            error = "tab, bar, non-breaking space or typographic apostrophe in the text";
+            return false;
+        } else {
+            text.push_back(c);
+        }
+    }
+    if (open) {
+        error = "unclosed [";
+        return false;
+    }
+    if (text.find(u"  ") != std::u16string::npos || (!text.empty() && text.front() == u' ') ||
+        (!text.empty() && text.back() == u' ')) {
+        error = "double, leading or trailing space";
+        return false;
+    }
+    return true;
+}
+
+bool parseChapter(const std::string& path, int chapter, Book& book, Problems& problems) {
+    std::string content;
+    if (!readFile(path, content)) {
+        problems.report(path, "cannot be read");
+        return false;
+    }
+    std::vector<Block> blocks;
+    auto lines = splitLines(content);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& raw = lines[i];
+        std::string where = path + ":" + std::to_string(i + 1);
+        if (raw.empty() || raw[0] == '#') {
+            continue;
+        }
+        if (raw == "@line" || raw == "@plain") {
+            Block b;
+            b.plain = raw == "@plain";
+            b.sourceLine = static_cast<int>(i + 1);
+            blocks.push_back(b);
+            continue;
+        }
+        static const char* keys[] = {"fr:", "en:", "ru:", "es:"};
+        int key = -1;
+        for (int k = 0; k < 4; ++k) {
+            if (raw.rfind(keys[k], 0) == 0) {
+                key = k;
+            }
+        }
+        if (key < 0 || blocks.empty()) {
+            problems.report(where, "unexpected line");
+            continue;
+        }
+        std::string value = raw.substr(3);
+        if (!value.empty() && value[0] == ' ') {
+            value.erase(0, 1);
+        }
+        Block& b = blocks.back();
+        if (key == 0) {
+            b.hasFr = true;
+            b.fr = value;
+        } else {
+            b.hasTr[key - 1] = true;
+            b.tr[key - 1] = value;
+        }
+    }
+    for (const Block& b : blocks) {
+        std::string where = path + ":" + std::to_string(b.sourceLine);
+        Line line;
+        line.chapter = chapter;
+        line.plain = b.plain;
+        std::vector<std::pair<int, int>> ranges;
+        std::string error;
+        if (!b.hasFr) {
+            problems.report(where, "block without fr:");
+        } else if (!parseFrench(b.fr, line.text, ranges, error)) {
+            problems.report(where, error);
+        }
+        if (b.plain && !ranges.empty()) {
+            problems.report(where, "@plain line with fragments");
+        }
+        if (!b.plain && ranges.empty()) {
+            problems.report(where, "@line without fragments");
+        }
+        int lineIndex = static_cast<int>(book.lines.size());
+        bool translated = b.hasTr[0] || b.hasTr[1] || b.hasTr[2];
+        std::array<std::vector<std::string>, kTranslations> parts;
+        for (int t = 0; t < kTranslations; ++t) {
+            if (!translated) {
+                break;
+            }
+            if (!b.hasTr[t]) {
+                problems.report(where, "translation " + std::to_string(t + 1) + " missing");
+                continue;
+            }
+            parts[t] = splitOn(b.tr[t], " | ");
+            if (parts[t].size() != ranges.size()) {
+                problems.report(where, "translation " + std::to_string(t + 1) + " has " +
+                                           std::to_string(parts[t].size()) + " parts for " +
+                                           std::to_string(ranges.size()) + " fragments");
+                parts[t].resize(ranges.size());
+            }
+        }
+        for (size_t f = 0; f < ranges.size(); ++f) {
+            Fragment frag;
+            frag.index = static_cast<int>(book.fragments.size());
+            frag.chapter = chapter;
+            frag.line = lineIndex;
+            frag.first = ranges[f].first;
+            frag.last = ranges[f].second;
+            frag.text = line.text.substr(frag.first, frag.last - frag.first + 1);
+            frag.translated = translated;
+            for (int t = 0; t < kTranslations && translated; ++t) {
+                std::u16string tr;
+                if (parts[t][f].empty() || parts[t][f].find('|') != std::string::npos ||
+                    !utf8ToUtf16(parts[t][f], tr)) {
+                    problems.report(where, "bad translation " + std::to_string(t + 1) +
+                                               " of fragment " + std::to_string(f + 1));
+                }
+                frag.translations[t] = tr;
+            }
+            book.fragments.push_back(frag);
+        }
+        book.lines.push_back(line);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool loadBook(const std::string& inputDir, Book& book) {
+    Problems problems;
+    book = Book{};
+    std::string titles;
+    if (!readFile(inputDir + "/chapters.txt", titles)) {
+        std::cerr << inputDir << "/chapters.txt cannot be read\n";
+        return false;
+    }
+    std::vector<std::string> titleLines;
+    for (const std::string& t : splitLines(titles)) {
+        if (!t.empty() && t[0] != '#') {
+            titleLines.push_back(t);
+        }
+    }
+    for (size_t c = 0; c < titleLines.size(); ++c) {
+        Chapter ch;
+        ch.number = static_cast<int>(c + 1);
+        utf8ToUtf16(titleLines[c], ch.title);
+        char num[8];
+        std::snprintf(num, sizeof num, "%02d ", ch.number);
+        std::u16string prefix;
+        utf8ToUtf16(num, prefix);
+        ch.wavName = prefix + ch.title + u".wav";
+        ch.firstLine = static_cast<int>(book.lines.size());
+        ch.firstFragment = static_cast<int>(book.fragments.size());
+        char file[32];
+        std::snprintf(file, sizeof file, "/source/ch%02d.txt", ch.number);
+        parseChapter(inputDir + file, ch.number, book, problems);
+        ch.fragmentCount = static_cast<int>(book.fragments.size()) - ch.firstFragment;
+        book.chapters.push_back(ch);
+    }
+    int units = 0;
+    for (size_t i = 0, c = 0; i < book.lines.size(); ++i) {
+        while (c < book.chapters.size() && book.chapters[c].firstLine == static_cast<int>(i)) {
+            book.chapters[c++].seekOffset = units;
+        }
+        units += static_cast<int>(book.lines[i].text.size()) + 1;  // the carriage return
+    }
+
+    std::string prefix;
+    if (!readFile(inputDir + "/picture_prefix.txt", prefix)) {
+        problems.report(inputDir + "/picture_prefix.txt", "cannot be read");
+    }
+    while (!prefix.empty() && (prefix.back() == '\n' || prefix.back() == '\r')) {
+        prefix.pop_back();
+    }
+    book.picturePrefix = prefix;
+    std::string pictures;
+    if (!readFile(inputDir + "/pictures.tsv", pictures)) {
+        problems.report(inputDir + "/pictures.tsv", "cannot be read");
+    }
+    for (const std::string& row : splitLines(pictures)) {
+        if (row.empty() || row[0] == '#') {
+            continue;
+        }
+        Picture p;
+        if (std::sscanf(row.c_str(), "%d\t%d\t%d\t%d\t%d\t%d", &p.anchorLine, &p.id, &p.chapter,
+                        &p.number, &p.topOffset, &p.advance) != 6) {
+            problems.report(inputDir + "/pictures.tsv", "bad row: " + row);
+            continue;
+        }
+        if (p.anchorLine < 0 || p.anchorLine >= static_cast<int>(book.lines.size()) ||
+            book.lines[p.anchorLine].chapter != p.chapter) {
+            problems.report(inputDir + "/pictures.tsv", "anchor line outside its chapter: " + row);
+        }
+        book.pictures.push_back(p);
+    }
+    return problems.count == 0;
+}
+
+std::string pictureFileName(const Book& book, const Picture& p) {
+    return book.picturePrefix + std::to_string(p.chapter) + "_" + std::to_string(p.number) + ".bmp";
+}
+
+}  // namespace demobook
