@@ -155,7 +155,9 @@ TEST_F(DemoBookTables, ChaptersAndPictures) {
 }
 
 TEST_F(DemoBookText, LinesTranslationsAndTotals) {
-    ASSERT_EQ(model.text.lines.count(), 766u);
+    // 766 lines, each ended by CR LF, and the empty line after the last line feed.
+    ASSERT_EQ(model.text.lines.count(), 767u);
+    EXPECT_EQ(model.text.line(766).text.count(), 0u);
     ASSERT_EQ(model.text.translationCount(), 3u);
     EXPECT_EQ(model.text.shownMask(), 7u);
     ASSERT_EQ(model.fragments.count(), 2633u);
