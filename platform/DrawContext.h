@@ -1,6 +1,6 @@
 #pragma once
-// Drawing context: fonts, text measurement and output, filled rectangles and
-// the system colours.
+// Drawing context: fonts, text measurement and output, filled rectangles,
+// bitmaps and the system colours.
 //
 // Contract: a context keeps its selected font, text colour, background colour
 // and background mode until they are changed. textExtent measures with the
@@ -14,6 +14,7 @@
 
 #include <string_view>
 
+#include "platform/Bitmap.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -21,12 +22,12 @@ namespace platform {
 enum class FontFamily { dontCare, roman, swiss, modern };
 
 struct FontSpec {
-    int height = 0;   // cell height in pixels
-    int weight = 400; // 100..900, 400 normal, 300 light
+    int height = 0;    // cell height in pixels
+    int weight = 400;  // 100..900, 400 normal, 300 light
     bool italic = false;
     bool underline = false;
     FontFamily family = FontFamily::dontCare;
-    std::u16string_view face; // empty: the family's default face
+    std::u16string_view face;  // empty: the family's default face
 };
 
 class DrawContext {
@@ -46,9 +47,12 @@ public:
     virtual void setBackgroundOpaque(bool opaque) = 0;
     virtual void textOut(int x, int y, std::u16string_view text) = 0;
     virtual void fillRect(const Rect& rect, Color color) = 0;
+    // Copies the whole bitmap at its own size with its top-left corner at
+    // (x, y); null draws nothing.
+    virtual void drawBitmap(int x, int y, BitmapHandle bitmap) = 0;
 };
 
 // The desktop's colours for the window background and its text.
 Color systemColor(SystemColor which);
 
-} // namespace platform
+}  // namespace platform

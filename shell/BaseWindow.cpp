@@ -75,6 +75,10 @@ void BaseWindow::createMainWindow(platform::InstanceHandle instanceHandle) {
 
 void BaseWindow::invalidate() { platform::invalidateRect(window, nullptr, true); }
 
+void BaseWindow::invalidateRect(const platform::Rect& rect) {
+    platform::invalidateRect(window, &rect, true);
+}
+
 bool BaseWindow::startTimer(unsigned milliseconds) {
     platform::setTimer(window, 20, milliseconds);
     return true;

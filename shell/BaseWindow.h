@@ -50,6 +50,8 @@ public:
     // Services.
     void createMainWindow(platform::InstanceHandle instance);
     void invalidate();
+    // Asks for a repaint of a rectangle of the client area, with erasing. Any thread.
+    void invalidateRect(const platform::Rect& rect);
     bool startTimer(unsigned milliseconds);
     void setScrollPos(int position);
     void updateScrollRange();

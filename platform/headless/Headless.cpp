@@ -11,6 +11,8 @@
 namespace platform {
 struct WindowObject {
     headless::WindowState state;
+    std::mutex invalidLock;  // guards invalidRects (invalidations come from any thread)
+    std::vector<Rect> invalidRects;
     WindowProcedure procedure = nullptr;
     std::unique_ptr<DrawContext> context;
 };
@@ -95,6 +97,18 @@ public:
         op.kind = DrawOp::fillRect;
         op.rect = rect;
         op.backColor = color;
+        backend().ops.push_back(op);
+    }
+    void drawBitmap(int x, int y, BitmapHandle bitmap) override {
+        if (bitmap == nullptr) {
+            return;
+        }
+        const Size size = bitmapSize(bitmap);
+        DrawOp op = base();
+        op.kind = DrawOp::bitmap;
+        op.x = x;
+        op.y = y;
+        op.rect = {x, y, x + size.cx, y + size.cy};
         backend().ops.push_back(op);
     }
 
@@ -206,6 +220,22 @@ void setConfigFolder(const std::filesystem::path& folder) { backend().configFold
 ControlHandle addControl(const std::u16string& className, const std::u16string& text) {
     backend().controls.push_back(std::make_unique<ControlObject>(ControlObject{className, text}));
     return backend().controls.back().get();
+}
+
+std::vector<Rect> invalidatedRects(WindowHandle window) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return {};
+    }
+    std::lock_guard<std::mutex> lock(w->invalidLock);
+    return w->invalidRects;
+}
+
+void clearInvalidatedRects(WindowHandle window) {
+    if (WindowObject* w = live(window)) {
+        std::lock_guard<std::mutex> lock(w->invalidLock);
+        w->invalidRects.clear();
+    }
 }
 
 DrawContext* scratchContext() {
@@ -338,10 +368,13 @@ void endPaint(WindowHandle window, const PaintInfo&) {
     }
 }
 
-void invalidateRect(WindowHandle window, const Rect*, bool) {
-    // Counted only; tests paint explicitly with send(msgPaint).
+void invalidateRect(WindowHandle window, const Rect* rect, bool) {
+    // Recorded only; tests paint explicitly with send(msgPaint).
     if (WindowObject* w = headless::live(window)) {
         ++w->state.invalidations;
+        const Rect r = rect == nullptr ? clientRect(window) : *rect;
+        std::lock_guard<std::mutex> lock(w->invalidLock);
+        w->invalidRects.push_back(r);
     }
 }
 

@@ -9,8 +9,11 @@
 // - Fonts: a font of cell height h measures every unit as h/2 pixels wide,
 //   except the narrow units " .,;:'!|ijlt" (h/4) and the wide "mwMW" (3h/4),
 //   each at least 1; the extent's height is h. With no font selected h is 16.
-// - Drawing: every textOut and fillRect on any context is appended to one
-//   recorded list with the context's state at that moment.
+// - Drawing: every textOut, fillRect and drawBitmap on any context is appended
+//   to one recorded list with the context's state at that moment (a bitmap as
+//   its rectangle: position and the size from its header).
+// - Invalidations: counted per window; the rectangles asked for are kept in
+//   order (the whole client area when none is given).
 // - Messages: createWindow/destroyWindow send msgCreate/msgDestroy; send()
 //   calls a window's procedure directly; posted messages wait in a queue that
 //   getMessage takes from (it never blocks: an empty queue without a quit
@@ -38,7 +41,7 @@
 namespace headless {
 
 struct DrawOp {
-    enum Kind { textOut, fillRect } kind = textOut;
+    enum Kind { textOut, fillRect, bitmap } kind = textOut;
     int x = 0;
     int y = 0;
     std::u16string text;
@@ -100,6 +103,11 @@ std::vector<BitmapLoad> bitmapLoads();
 void clearBitmapLoads();
 // Bitmaps loaded and not yet released.
 int liveBitmaps();
+
+// The rectangles invalidated on the window since it was made or since the
+// last clearInvalidatedRects, in order. Any thread may add to them.
+std::vector<platform::Rect> invalidatedRects(platform::WindowHandle window);
+void clearInvalidatedRects(platform::WindowHandle window);
 
 // A context that records like a window's, for tests that draw without a window.
 platform::DrawContext* scratchContext();

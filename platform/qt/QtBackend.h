@@ -8,6 +8,7 @@
 //
 // This header is for the backend's own files and its tests.
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
@@ -20,8 +21,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/DrawContext.h"
 #include "platform/Window.h"
+
+namespace platform {
+// A bitmap decoded at the file's own size.
+struct BitmapObject {
+    QImage image;
+};
+} // namespace platform
 
 namespace qtbackend {
 
@@ -30,6 +39,8 @@ class ClientWidget;
 // A drawing context over the client's backing image. Fonts live as long as
 // the context. selectFont may be called from any thread: the choice is stored
 // atomically and applied on the loop thread at the next measurement or drawing.
+// The width of a single UTF-16 unit is measured once per font and kept, since
+// the layout measures every character of the book one by one.
 class ImageContext : public platform::DrawContext {
 public:
     ImageContext();
@@ -43,18 +54,27 @@ public:
     void setBackgroundOpaque(bool opaque) override;
     void textOut(int x, int y, std::u16string_view text) override;
     void fillRect(const platform::Rect& rect, platform::Color color) override;
+    void drawBitmap(int x, int y, platform::BitmapHandle bitmap) override;
 
     // Resizes the backing image (content is lost) to the client size.
     void resizeTarget(const QSize& size);
     QImage& image() { return target; }
 
 private:
+    // A created font with its metrics and the widths of the units measured so far.
+    struct FontEntry {
+        QFont font;
+        QFontMetrics metrics;
+        std::vector<int> unitWidths; // -1: not measured yet
+    };
+
+    FontEntry* currentEntry();
     const QFont& currentFont();
     bool ready();
 
     QImage target;
     QPainter painter;
-    std::vector<QFont> fonts;
+    std::vector<std::unique_ptr<FontEntry>> fonts;
     std::atomic<platform::FontHandle> selected{0};
     QColor textColor{Qt::black};
     QColor backColor{Qt::white};

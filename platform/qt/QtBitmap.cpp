@@ -5,12 +5,9 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Text.h"
+#include "platform/qt/QtBackend.h"
 
 namespace platform {
-
-struct BitmapObject {
-    QImage image;
-};
 
 BitmapHandle loadBitmap(std::u16string_view fileName) {
     QImage image;

@@ -11,7 +11,9 @@ using namespace platform;
 namespace qtbackend {
 namespace {
 
-QColor toQt(Color c) { return QColor(c.red, c.green, c.blue); }
+QColor toQt(Color c) {
+    return QColor(c.red, c.green, c.blue);
+}
 
 QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -53,9 +55,11 @@ QFont makeFont(const FontSpec& spec) {
     return font;
 }
 
-} // namespace
+}  // namespace
 
-ImageContext::ImageContext() : target(1, 1, QImage::Format_RGB32) { target.fill(Qt::white); }
+ImageContext::ImageContext() : target(1, 1, QImage::Format_RGB32) {
+    target.fill(Qt::white);
+}
 
 ImageContext::~ImageContext() {
     if (painter.isActive()) {
@@ -82,17 +86,24 @@ void ImageContext::resizeTarget(const QSize& size) {
     target.fill(toQt(systemColor(SystemColor::window)));
 }
 
-const QFont& ImageContext::currentFont() {
-    static const QFont fallback;
+ImageContext::FontEntry* ImageContext::currentEntry() {
     const FontHandle f = selected.load(std::memory_order_relaxed);
     if (f > 0 && static_cast<std::size_t>(f) <= fonts.size()) {
-        return fonts[static_cast<std::size_t>(f) - 1];
+        return fonts[static_cast<std::size_t>(f) - 1].get();
     }
-    return fallback;
+    return nullptr;
+}
+
+const QFont& ImageContext::currentFont() {
+    static const QFont fallback;
+    const FontEntry* entry = currentEntry();
+    return entry == nullptr ? fallback : entry->font;
 }
 
 FontHandle ImageContext::createFont(const FontSpec& spec) {
-    fonts.push_back(makeFont(spec));
+    const QFont font = makeFont(spec);
+    fonts.push_back(std::unique_ptr<FontEntry>(new FontEntry{font, QFontMetrics(font), {}}));
+    fonts.back()->unitWidths.assign(0x10000, -1);
     return static_cast<FontHandle>(fonts.size());
 }
 
@@ -104,13 +115,30 @@ FontHandle ImageContext::selectFont(FontHandle font) {
 }
 
 Size ImageContext::textExtent(std::u16string_view text) {
-    const QFontMetrics metrics(currentFont());
-    return {metrics.horizontalAdvance(toQString(text)), metrics.height()};
+    FontEntry* entry = currentEntry();
+    if (entry == nullptr) {
+        const QFontMetrics metrics(currentFont());
+        return {metrics.horizontalAdvance(toQString(text)), metrics.height()};
+    }
+    if (text.size() == 1) {
+        int& width = entry->unitWidths[text.front()];
+        if (width < 0) {
+            width = entry->metrics.horizontalAdvance(toQString(text));
+        }
+        return {width, entry->metrics.height()};
+    }
+    return {entry->metrics.horizontalAdvance(toQString(text)), entry->metrics.height()};
 }
 
-void ImageContext::setTextColor(Color color) { textColor = toQt(color); }
-void ImageContext::setBackgroundColor(Color color) { backColor = toQt(color); }
-void ImageContext::setBackgroundOpaque(bool value) { opaque = value; }
+void ImageContext::setTextColor(Color color) {
+    textColor = toQt(color);
+}
+void ImageContext::setBackgroundColor(Color color) {
+    backColor = toQt(color);
+}
+void ImageContext::setBackgroundOpaque(bool value) {
+    opaque = value;
+}
 
 void ImageContext::textOut(int x, int y, std::u16string_view text) {
     if (text.empty() || !ready()) {
@@ -131,15 +159,22 @@ void ImageContext::fillRect(const Rect& rect, Color color) {
     }
 }
 
-} // namespace qtbackend
+void ImageContext::drawBitmap(int x, int y, BitmapHandle bitmap) {
+    if (bitmap != nullptr && ready()) {
+        painter.drawImage(QPoint(x, y), bitmap->image);
+    }
+}
+
+}  // namespace qtbackend
 
 namespace platform {
 
 Color systemColor(SystemColor which) {
-    const QPalette palette = QApplication::instance() != nullptr ? QApplication::palette() : QPalette();
+    const QPalette palette =
+        QApplication::instance() != nullptr ? QApplication::palette() : QPalette();
     const QColor c = which == SystemColor::window ? palette.color(QPalette::Base)
                                                   : palette.color(QPalette::Text);
     return {c.red(), c.green(), c.blue()};
 }
 
-} // namespace platform
+}  // namespace platform

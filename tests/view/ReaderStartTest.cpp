@@ -30,7 +30,7 @@ protected:
     ReaderWindow& start() {
         AppHandler* handler = AppHandler::instance();
         EXPECT_NE(handler, nullptr);
-        theReaderWindow->setScrollOffset(0); // the one window object outlives each case
+        theReaderWindow->setScrollOffset(0);  // the one window object outlives each case
         EXPECT_EQ(handler->start(nullptr), 1);
         return *theReaderWindow;
     }
@@ -59,12 +59,18 @@ TEST_F(ReaderStart, OpensTheBookWhereTheReaderLeftIt) {
     EXPECT_EQ(stored(), 880);
     EXPECT_EQ(scrollInfo(handle).position, 880 / reader.scrollUnit());
 
-    // The visible lines are drawn from the offset on.
+    // The visible lines are drawn from the offset on: the first display line
+    // wholly inside the window comes first, word by word.
     headless::clearDrawOps();
     headless::send(handle, msgPaint);
     ASSERT_FALSE(headless::drawOps().empty());
-    EXPECT_EQ(headless::drawOps().front().text, u"Une ligne du livre.");
-    EXPECT_LE(headless::drawOps().front().y, 0);
+    const headless::DrawOp& first = headless::drawOps().front();
+    const TextPane& pane = reader.textPane;
+    ASSERT_GT(pane.firstVisibleCell, 0u);
+    EXPECT_EQ(first.text, u"Une");
+    EXPECT_GE(first.y, 0);
+    EXPECT_EQ(first.y, pane.cells.at(pane.firstVisibleCell).y - 880);
+    EXPECT_LT(pane.cells.at(pane.firstVisibleCell - 1).y, 880);
 }
 
 TEST_F(ReaderStart, StoredOffsetsAreClampedToTheDocument) {
@@ -94,8 +100,12 @@ TEST_F(ReaderStart, MissingBookShowsTheErrorLine) {
     EXPECT_EQ(windowTitle(reader.windowHandle()),
               u"Error - the file book.txt is not found. Please check that all necessary files are "
               u"in the same directory with the file Lectorios.exe. ");
-    ASSERT_EQ(reader.lines().size(), 1u);
-    EXPECT_EQ(reader.maxScrollOffset(), 0);
+    ASSERT_EQ(bookModel().text.lines.count(), 1u);
+    // The error line is too long for one display line: the document ends at
+    // the top of its second one.
+    const int rowAdvance = reader.rowHeight + reader.rowHeight / 2;
+    EXPECT_EQ(reader.maxScrollOffset(), 2 * reader.rowHeight + rowAdvance);
+    EXPECT_EQ(reader.maxScrollOffset(), reader.documentHeight());
 }
 
-} // namespace
+}  // namespace

@@ -1,0 +1,139 @@
+// The reader on the demo book (demo/ of the source tree): loading, laying
+// out, one paint pass of a full window, regionAt over the fragment regions
+// and recolouring one fragment.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "book/BookModel.h"
+#include "platform/Window.h"
+#include "shell/AppHandler.h"
+#include "view/Colours.h"
+#include "view/ReaderWindow.h"
+
+#ifdef LECTORIO_BENCH_QT
+#include <QApplication>
+#include <QTest>
+
+#include "platform/qt/QtBackend.h"
+#endif
+
+namespace {
+
+using namespace platform;
+
+AppHandler* currentHandler = nullptr;
+
+LResult procedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+    return AppHandler::handleMessage(currentHandler, window, message, wParam, lParam);
+}
+
+// The reader window started on the demo book, maximised.
+struct Reader {
+    Reader() : handler(&reader) {
+        currentHandler = &handler;
+        WindowClassInfo info;
+        info.className = u"LectorioBench";
+        info.procedure = &procedure;
+        registerWindowClass(nullptr, info);
+        window = createWindow(nullptr, u"LectorioBench", u"");
+        showMaximized(window);
+#ifdef LECTORIO_BENCH_QT
+        (void)QTest::qWaitForWindowExposed(qtbackend::frame(window));
+#endif
+        reader.initialize();
+    }
+    ReaderWindow reader;
+    AppHandler handler;
+    WindowHandle window = nullptr;
+};
+
+Reader& theReader() {
+    static Reader r;
+    return r;
+}
+
+void loadAndLayout(benchmark::State& state) {
+    Reader& r = theReader();
+    for (auto _ : state) {
+        bookModel().load();
+        r.reader.textPane.cells.resize(static_cast<std::uint32_t>(bookModel().totalChars));
+        r.reader.layoutBook(bookModel().text);
+        benchmark::DoNotOptimize(r.reader.documentHeight());
+    }
+    state.counters["cells"] = r.reader.textPane.cells.count();
+}
+BENCHMARK(loadAndLayout)->Unit(benchmark::kMillisecond);
+
+void layoutOnly(benchmark::State& state) {
+    Reader& r = theReader();
+    for (auto _ : state) {
+        r.reader.layoutBook(bookModel().text);
+        benchmark::DoNotOptimize(r.reader.documentHeight());
+    }
+}
+BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
+
+// The whole paint pass as the window procedure gets it: erase, then every component.
+void paintPass(benchmark::State& state) {
+    Reader& r = theReader();
+    r.reader.goToChapter(7009);  // chapter 10: a page of plain text
+    const TextPane& pane = r.reader.textPane;
+    for (auto _ : state) {
+        procedure(r.window, msgPaint, 0, 0);
+    }
+    state.counters["cells"] = pane.visibleEnd - pane.firstVisibleCell;
+}
+BENCHMARK(paintPass)->Unit(benchmark::kMicrosecond);
+
+void regionAtOverFragments(benchmark::State& state) {
+    Reader& r = theReader();
+    const SafeArray<TextRegion>& regions = r.reader.fragmentRegions;
+    std::uint32_t k = 0;
+    std::uint32_t found = 0;
+    for (auto _ : state) {
+        const platform::Rect& target = regions.at(k).rects[0];
+        benchmark::DoNotOptimize(regionAt(regions, target.left + 1, target.top + 1, found));
+        k = (k + 977) % regions.count();  // all over the book
+    }
+}
+BENCHMARK(regionAtOverFragments)->Unit(benchmark::kMicrosecond);
+
+void recolourOneFragment(benchmark::State& state) {
+    Reader& r = theReader();
+    const Fragment& fragment = bookModel().fragments.at(1000);
+    const std::uint32_t first = r.reader.lineStartCell.at(fragment.line) + fragment.first;
+    const std::uint32_t last = r.reader.lineStartCell.at(fragment.line) + fragment.last;
+    bool on = false;
+    for (auto _ : state) {
+        r.reader.textPane.recolourCells(on ? colours::reading : colours::text(), first, last);
+        on = !on;
+    }
+    state.counters["cells"] = last - first + 1;
+}
+BENCHMARK(recolourOneFragment)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path demo = std::filesystem::path(LECTORIO_SOURCE_DIR) / "demo";
+    if (!std::filesystem::exists(demo / "book.txt")) {
+        std::fprintf(stderr, "demo/book.txt is missing: nothing to measure\n");
+        return 1;
+    }
+    std::filesystem::current_path(demo);
+    // The settings the scroll steps write go to a scratch folder.
+    const std::filesystem::path config = std::filesystem::temp_directory_path() / "lectorio-bench";
+    std::filesystem::create_directories(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+#ifdef LECTORIO_BENCH_QT
+    QApplication application(argc, argv);
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

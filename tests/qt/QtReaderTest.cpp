@@ -1,0 +1,140 @@
+// The reader window painted by the Qt backend on Qt's offscreen platform.
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/Window.h"
+#include "platform/qt/QtBackend.h"
+#include "shell/AppHandler.h"
+#include "view/Colours.h"
+#include "view/ReaderWindow.h"
+
+namespace {
+
+using namespace platform;
+
+AppHandler* currentHandler = nullptr;
+
+LResult readerProcedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+    return AppHandler::handleMessage(currentHandler, window, message, wParam, lParam);
+}
+
+class QtReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lectorio-qt-reader-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);  // the settings file goes here
+        std::u16string text = u"\xFEFFLes Aventures de Maravel\r\n";
+        for (int i = 0; i < 40; ++i) {
+            text += u"Maravel regarde la mer. ";
+        }
+        text += u"Fin.\r\n";
+        std::ofstream out("book.txt", std::ios::binary);
+        for (char16_t c : text) {
+            out.put(static_cast<char>(c & 0xFF));
+            out.put(static_cast<char>(c >> 8));
+        }
+    }
+    void TearDown() override {
+        currentHandler = nullptr;
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path previous;
+};
+
+// Pixels of the rectangle (window coordinates) that pass the test.
+template <typename Test>
+int count(const QImage& image, const Rect& r, Test test) {
+    int n = 0;
+    for (int y = std::max(0, r.top); y < std::min(image.height(), r.bottom); ++y) {
+        for (int x = std::max(0, r.left); x < std::min(image.width(), r.right); ++x) {
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+bool greenish(const QColor& c) {
+    return c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+}
+bool dark(const QColor& c) {
+    return c.lightness() < 128;
+}
+
+TEST_F(QtReader, PaintsTheCellsAndARecolouredRangeAcrossTwoDisplayLines) {
+    ReaderWindow reader;
+    AppHandler handler(&reader);
+    currentHandler = &handler;
+    WindowClassInfo info;
+    info.className = u"LectorioQtReader";
+    info.procedure = &readerProcedure;
+    registerWindowClass(nullptr, info);
+    WindowHandle window = createWindow(nullptr, u"LectorioQtReader", u"");
+    ASSERT_NE(window, nullptr);
+    showMaximized(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qtbackend::frame(window)));
+    reader.initialize();
+    reader.invalidate();
+
+    const TextPane& pane = reader.textPane;
+    const std::uint32_t start = reader.lineStartCell.at(1);
+    // The paragraph's second display line starts at the first cell whose top is lower.
+    std::uint32_t second = start;
+    while (pane.cells.at(second).y == pane.cells.at(start).y) {
+        ++second;
+    }
+    ASSERT_LT(second, pane.cells.count());
+    const std::uint32_t first = second - 10;  // "la mer. " or so at the end of row 1
+    const std::uint32_t last = second + 12;   // into row 2
+
+    // Recoloured from another thread, as the player does; the repaint is queued.
+    std::thread player([&]() { reader.textPane.recolourCells(colours::reading, first, last); });
+    player.join();
+    QTest::qWait(100);
+
+    const QImage image = qtbackend::client(window)->grab().toImage();
+    const auto windowRect = [&](std::uint32_t i) {
+        const TextCell& c = pane.cells.at(i);
+        return Rect{c.x, c.y - reader.scrollOffset(), c.right(),
+                    c.bottom() - reader.scrollOffset()};
+    };
+    // The title's letters are drawn in the text colour where their cells are.
+    EXPECT_GT(count(image, windowRect(0), dark), 5);
+    EXPECT_EQ(count(image, windowRect(0), greenish), 0);
+    // The recoloured range shows green on both display lines.
+    int firstRow = 0;
+    int secondRow = 0;
+    for (std::uint32_t i = first; i <= last; ++i) {
+        if (pane.cells.at(i).kind == 1) {
+            (i < second ? firstRow : secondRow) += count(image, windowRect(i), greenish);
+        }
+    }
+    EXPECT_GT(firstRow, 10);
+    EXPECT_GT(secondRow, 10);
+    // The text before the range keeps its colour.
+    EXPECT_GT(count(image, windowRect(start), dark), 5);
+    EXPECT_EQ(count(image, windowRect(start), greenish), 0);
+    // Nothing is drawn in the left margin.
+    const Color back = systemColor(SystemColor::window);
+    EXPECT_EQ(count(image, {0, 0, reader.textLeft - 2, image.height()},
+                    [&](const QColor& c) { return c != QColor(back.red, back.green, back.blue); }),
+              0);
+    destroyWindow(window);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace

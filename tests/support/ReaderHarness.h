@@ -1,0 +1,56 @@
+#pragma once
+// A reader window of its own on the headless desktop (1280 x 1024), started
+// on a book written into a fresh current folder. Its messages go through an
+// AppHandler of the test, not the program's singleton.
+
+#include <string>
+
+#include "platform/headless/Headless.h"
+#include "shell/AppHandler.h"
+#include "support/TestFolder.h"
+#include "view/ReaderWindow.h"
+
+class ReaderHarness {
+public:
+    ReaderHarness() {
+        headless::reset();
+        headless::setClientSize(1200, 900);
+        folder.enter();
+        current = &handler;
+        platform::WindowClassInfo info;
+        info.className = u"LectorioUnderTest";
+        info.procedure = &procedure;
+        platform::registerWindowClass(nullptr, info);
+        platform::createWindow(nullptr, u"LectorioUnderTest", u"");
+    }
+    ~ReaderHarness() { current = nullptr; }
+
+    // Writes book.txt (lines joined with carriage return and line feed) and
+    // runs the window's start-up.
+    void start(const std::u16string& text) {
+        folder.writeUtf16("book.txt", text);
+        reader.initialize();
+    }
+
+    platform::WindowHandle handle() const { return reader.windowHandle(); }
+    const TextCell& cell(std::int64_t i) const { return reader.textPane.cells.at(i); }
+    // Cell of character p of book line i.
+    const TextCell& cellOf(std::int64_t i, std::int64_t p) const {
+        return cell(std::int64_t{reader.lineStartCell.at(i)} + p);
+    }
+    void paint() {
+        headless::clearDrawOps();
+        headless::send(handle(), platform::msgPaint);
+    }
+
+    TestFolder folder;
+    ReaderWindow reader;
+    AppHandler handler{&reader};
+
+private:
+    static platform::LResult procedure(platform::WindowHandle window, platform::Message message,
+                                       platform::WParam wParam, platform::LParam lParam) {
+        return AppHandler::handleMessage(current, window, message, wParam, lParam);
+    }
+    static inline AppHandler* current = nullptr;
+};

@@ -1,0 +1,87 @@
+// The reader on the demo book (skipped while the book's tables or text are
+// not in the source tree).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "book/BookTables.h"
+#include "book/Chapters.h"
+#include "support/ReaderHarness.h"
+#include "tests/book/BookFiles.h"
+
+namespace {
+
+const std::filesystem::path demoFolder = std::filesystem::path(LECTORIO_SOURCE_DIR) / "demo";
+
+class DemoBookView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!booktables::fromBookData() || !std::filesystem::exists(demoFolder / "book.txt")) {
+            GTEST_SKIP() << "the demo book is not in the source tree";
+        }
+        booktest::InFolder in(demoFolder);
+        h.reader.initialize();
+    }
+    ReaderHarness h;
+};
+
+TEST_F(DemoBookView, ChaptersStartAtTheFirstCellOfALine) {
+    const SafeArray<Chapter>& list = chapters();
+    ASSERT_EQ(list.count(), 27u);
+    std::set<std::uint32_t> lineStarts;
+    for (std::uint32_t i = 0; i < h.reader.lineStartCell.count(); ++i) {
+        lineStarts.insert(h.reader.lineStartCell.at(i));
+    }
+    for (std::uint32_t c = 0; c < list.count(); ++c) {
+        EXPECT_EQ(lineStarts.count(static_cast<std::uint32_t>(list.at(c).seekOffset)), 1u)
+            << "chapter " << c + 1;
+    }
+    h.reader.goToChapter(7026);
+    const int top = h.cell(79540).y;
+    EXPECT_EQ(h.reader.scrollOffset(), std::min(top, h.reader.maxScrollOffset()));
+    h.reader.goToChapter(7000);
+    EXPECT_EQ(h.reader.scrollOffset(), 2 * h.reader.rowHeight);
+}
+
+TEST_F(DemoBookView, EveryFragmentIsFoundAtItsFirstCharacter) {
+    const FragmentTable& table = bookModel().fragments;
+    ASSERT_EQ(h.reader.fragmentRegions.count(), 2633u);
+    for (std::uint32_t k = 0; k < table.count(); ++k) {
+        const Fragment& f = table.at(k);
+        const TextCell& first = h.cellOf(f.line, f.first);
+        std::uint32_t found = 0;
+        ASSERT_TRUE(regionAt(h.reader.fragmentRegions, first.x + 1, first.y + 1, found)) << k;
+        // The first fragment in table order that holds the character: itself,
+        // unless the one before it on the line reaches over its start.
+        std::uint32_t expected = k;
+        if (k > 0 && table.at(k - 1).line == f.line && table.at(k - 1).last >= f.first) {
+            expected = k - 1;
+        }
+        EXPECT_EQ(found, expected) << k;
+        const TextRegion& r = h.reader.fragmentRegions.at(k);
+        EXPECT_GE(r.rectCount, 1) << k;
+        EXPECT_LE(r.rectCount, 3) << k;
+    }
+    EXPECT_GT(h.reader.sentenceRegions.count(), 2000u);
+}
+
+TEST_F(DemoBookView, TheColumnHoldsEveryWord) {
+    // Every character lies inside the text column: no word of the book is too
+    // wide for a 1280-pixel desktop.
+    const SafeArray<TextCell>& cells = h.reader.textPane.cells;
+    ASSERT_EQ(cells.count(), static_cast<std::uint32_t>(bookModel().totalChars));
+    for (std::uint32_t i = 0; i < cells.count(); ++i) {
+        const TextCell& c = cells.at(i);
+        if (c.kind == 1) {
+            ASSERT_GE(c.x, h.reader.textLeft) << i;
+            ASSERT_LE(c.right(), h.reader.textLimit) << i;
+        }
+        if (i > 0) {
+            ASSERT_GE(c.y, cells.at(i - 1).y) << i;
+        }
+    }
+}
+
+}  // namespace
