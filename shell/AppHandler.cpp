@@ -49,7 +49,9 @@ void AppHandler::onTimer(platform::WindowHandle, platform::WParam timerId, platf
     reader->onTimer(static_cast<unsigned>(timerId));
 }
 
-void AppHandler::onSize(platform::WindowHandle) { reader->updateScrollRange(); }
+void AppHandler::onSize(platform::WindowHandle) {
+    reader->updateScrollRange();
+}
 
 void AppHandler::onLeftButtonDown(platform::WindowHandle, platform::WParam, int, int) {
     reader->onLeftClick();
@@ -78,8 +80,8 @@ platform::LResult AppHandler::onMenuCommand(platform::WindowHandle, platform::WP
     return 0;
 }
 
-platform::LResult AppHandler::onControlNotify(platform::WindowHandle window,
-                                              unsigned notification, platform::WParam wParam,
+platform::LResult AppHandler::onControlNotify(platform::WindowHandle window, unsigned notification,
+                                              platform::WParam wParam,
                                               platform::ControlHandle control) {
     std::u16string name;
     if (!platform::controlClassName(control, name)) {

@@ -24,8 +24,7 @@ public:
     // Virtual operations, in slot order.
     virtual ~AppHandler() = default;
     virtual void onCreate(platform::WindowHandle window, platform::LParam createParameters);
-    virtual platform::LResult onPaint(platform::WindowHandle window,
-                                      platform::DrawContext* context,
+    virtual platform::LResult onPaint(platform::WindowHandle window, platform::DrawContext* context,
                                       const platform::PaintInfo& paintInfo);
     virtual void onTimer(platform::WindowHandle window, platform::WParam timerId,
                          platform::LParam lParam);
@@ -35,24 +34,21 @@ public:
                                   int y);
     virtual void onRightButtonDown(platform::WindowHandle window, platform::WParam keys, int x,
                                    int y);
-    virtual void onDoubleClick(platform::WindowHandle window, platform::WParam keys, int x,
-                               int y);
+    virtual void onDoubleClick(platform::WindowHandle window, platform::WParam keys, int x, int y);
     virtual void onMeasureItem(platform::WindowHandle, platform::WParam, platform::LParam) {}
     virtual platform::LResult onCommand(platform::WindowHandle window, unsigned notification,
                                         platform::WParam wParam, platform::LParam lParam);
-    virtual platform::LResult onMenuCommand(platform::WindowHandle window,
-                                            platform::WParam wParam, platform::LParam lParam,
-                                            int reserved);
+    virtual platform::LResult onMenuCommand(platform::WindowHandle window, platform::WParam wParam,
+                                            platform::LParam lParam, int reserved);
     virtual platform::LResult reservedCommand(platform::WindowHandle, platform::WParam,
                                               platform::LParam, int) {
         return 0;
     }
-    virtual platform::LResult onControlNotify(platform::WindowHandle window,
-                                              unsigned notification, platform::WParam wParam,
+    virtual platform::LResult onControlNotify(platform::WindowHandle window, unsigned notification,
+                                              platform::WParam wParam,
                                               platform::ControlHandle control);
     virtual void onKey(platform::WindowHandle window, platform::WParam keyCode);
-    virtual void onVerticalScroll(platform::WindowHandle window, unsigned scrollCode,
-                                  int position);
+    virtual void onVerticalScroll(platform::WindowHandle window, unsigned scrollCode, int position);
 
     // Runs the start sequence on the main window; returns 1.
     int start(platform::InstanceHandle instance);

@@ -18,7 +18,9 @@ void BaseWindow::drawComponents() {
     }
 }
 
-void BaseWindow::redrawAll() { drawComponents(); }
+void BaseWindow::redrawAll() {
+    drawComponents();
+}
 
 void BaseWindow::paint(const platform::Rect&) {
     // The update rectangle limits nothing: the components decide what is visible.
@@ -37,7 +39,9 @@ void BaseWindow::thumbTrack(int position) {
     invalidate();
 }
 
-void BaseWindow::thumbPosition(int) { invalidate(); }
+void BaseWindow::thumbPosition(int) {
+    invalidate();
+}
 
 void BaseWindow::onCreate() {
     keptContext = platform::windowContext(window);
@@ -73,7 +77,9 @@ void BaseWindow::createMainWindow(platform::InstanceHandle instanceHandle) {
     platform::updateWindow(window);
 }
 
-void BaseWindow::invalidate() { platform::invalidateRect(window, nullptr, true); }
+void BaseWindow::invalidate() {
+    platform::invalidateRect(window, nullptr, true);
+}
 
 void BaseWindow::invalidateRect(const platform::Rect& rect) {
     platform::invalidateRect(window, &rect, true);
@@ -84,7 +90,9 @@ bool BaseWindow::startTimer(unsigned milliseconds) {
     return true;
 }
 
-void BaseWindow::setScrollPos(int position) { platform::setScrollPosition(window, position); }
+void BaseWindow::setScrollPos(int position) {
+    platform::setScrollPosition(window, position);
+}
 
 void BaseWindow::updateScrollRange() {
     const platform::Rect client = platform::clientRect(window);
@@ -189,6 +197,10 @@ int BaseWindow::lineHeight(std::uint32_t slot) {
     return keptContext->textExtent(u" ").cy;
 }
 
-void BaseWindow::setTitle(const char16_t* text) { platform::setWindowTitle(window, text); }
+void BaseWindow::setTitle(const char16_t* text) {
+    platform::setWindowTitle(window, text);
+}
 
-void BaseWindow::desktopSize(int& width, int& height) const { platform::desktopSize(width, height); }
+void BaseWindow::desktopSize(int& width, int& height) const {
+    platform::desktopSize(width, height);
+}

@@ -1,10 +1,10 @@
 #include "platform/headless/Headless.h"
 
+#include <unistd.h>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 #include "platform/Settings.h"
 
@@ -20,7 +20,7 @@ struct ControlObject {
     std::u16string className;
     std::u16string text;
 };
-} // namespace platform
+}  // namespace platform
 
 namespace headless {
 namespace {
@@ -50,7 +50,7 @@ struct Backend {
     std::vector<DrawOp> ops;
     std::vector<std::unique_ptr<ControlObject>> controls;
     std::filesystem::path configFolder;
-    std::mutex queueLock; // guards queue and quit (posted from any thread)
+    std::mutex queueLock;  // guards queue and quit (posted from any thread)
     std::deque<QueuedMessage> queue;
     bool quit = false;
 };
@@ -140,7 +140,7 @@ WindowObject* live(WindowHandle window) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void reset() {
     Backend& b = backend();
@@ -168,12 +168,20 @@ void setClientSize(int width, int height) {
     backend().clientHeight = height;
 }
 
-const std::vector<DrawOp>& drawOps() { return backend().ops; }
-void clearDrawOps() { backend().ops.clear(); }
+const std::vector<DrawOp>& drawOps() {
+    return backend().ops;
+}
+void clearDrawOps() {
+    backend().ops.clear();
+}
 
-WindowHandle lastWindow() { return backend().last; }
+WindowHandle lastWindow() {
+    return backend().last;
+}
 
-WindowState& state(WindowHandle window) { return window->state; }
+WindowState& state(WindowHandle window) {
+    return window->state;
+}
 
 LResult send(WindowHandle window, Message message, WParam wParam, LParam lParam) {
     WindowObject* w = live(window);
@@ -215,7 +223,9 @@ bool quitPosted() {
     return backend().quit;
 }
 
-void setConfigFolder(const std::filesystem::path& folder) { backend().configFolder = folder; }
+void setConfigFolder(const std::filesystem::path& folder) {
+    backend().configFolder = folder;
+}
 
 ControlHandle addControl(const std::u16string& className, const std::u16string& text) {
     backend().controls.push_back(std::make_unique<ControlObject>(ControlObject{className, text}));
@@ -243,7 +253,7 @@ DrawContext* scratchContext() {
     return &context;
 }
 
-} // namespace headless
+}  // namespace headless
 
 namespace platform {
 
@@ -492,4 +502,4 @@ std::filesystem::path configFolder() {
     return backend().configFolder;
 }
 
-} // namespace platform
+}  // namespace platform

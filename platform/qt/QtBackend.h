@@ -30,7 +30,7 @@ namespace platform {
 struct BitmapObject {
     QImage image;
 };
-} // namespace platform
+}  // namespace platform
 
 namespace qtbackend {
 
@@ -65,7 +65,7 @@ private:
     struct FontEntry {
         QFont font;
         QFontMetrics metrics;
-        std::vector<int> unitWidths; // -1: not measured yet
+        std::vector<int> unitWidths;  // -1: not measured yet
     };
 
     FontEntry* currentEntry();
@@ -81,7 +81,7 @@ private:
     bool opaque = true;
 };
 
-} // namespace qtbackend
+}  // namespace qtbackend
 
 namespace platform {
 struct WindowObject {
@@ -90,12 +90,12 @@ struct WindowObject {
     QPointer<qtbackend::ClientWidget> client;
     QPointer<QScrollBar> bar;
     qtbackend::ImageContext context;
-    std::map<unsigned, int> timers; // program id -> Qt timer id
+    std::map<unsigned, int> timers;  // program id -> Qt timer id
     ScrollInfo scroll;
-    Rect restored; // outer rectangle asked for the normal state
+    Rect restored;  // outer rectangle asked for the normal state
     bool destroyed = false;
 };
-} // namespace platform
+}  // namespace platform
 
 namespace qtbackend {
 
@@ -104,4 +104,4 @@ QMainWindow* frame(platform::WindowHandle window);
 QWidget* client(platform::WindowHandle window);
 QScrollBar* scrollBar(platform::WindowHandle window);
 
-} // namespace qtbackend
+}  // namespace qtbackend

@@ -13,8 +13,8 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QThread>
-#include <QTimerEvent>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
@@ -55,7 +55,7 @@ LResult deliver(WindowHandle window, Message message, WParam wParam, LParam lPar
 
 // The posted-message queue of the loop thread.
 struct Queue {
-    std::mutex lock; // guards messages and quit
+    std::mutex lock;  // guards messages and quit
     std::deque<QueuedMessage> messages;
     bool quit = false;
 };
@@ -81,45 +81,66 @@ void wake() {
 
 WParam keyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     WParam flags = 0;
-    if (buttons & Qt::LeftButton) flags |= 0x0001;
-    if (buttons & Qt::RightButton) flags |= 0x0002;
-    if (modifiers & Qt::ShiftModifier) flags |= 0x0004;
-    if (modifiers & Qt::ControlModifier) flags |= 0x0008;
-    if (buttons & Qt::MiddleButton) flags |= 0x0010;
+    if (buttons & Qt::LeftButton)
+        flags |= 0x0001;
+    if (buttons & Qt::RightButton)
+        flags |= 0x0002;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= 0x0004;
+    if (modifiers & Qt::ControlModifier)
+        flags |= 0x0008;
+    if (buttons & Qt::MiddleButton)
+        flags |= 0x0010;
     return flags;
 }
 
 // Qt key → virtual key code (0 when the key has none we deliver).
 unsigned virtualKey(int key) {
     switch (key) {
-        case Qt::Key_Backspace: return keyBackspace;
-        case Qt::Key_Tab: return keyTab;
+        case Qt::Key_Backspace:
+            return keyBackspace;
+        case Qt::Key_Tab:
+            return keyTab;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return keyReturn;
-        case Qt::Key_Escape: return keyEscape;
-        case Qt::Key_Space: return keySpace;
-        case Qt::Key_PageUp: return keyPageUp;
-        case Qt::Key_PageDown: return keyPageDown;
-        case Qt::Key_End: return keyEnd;
-        case Qt::Key_Home: return keyHome;
-        case Qt::Key_Left: return keyLeft;
-        case Qt::Key_Up: return keyUp;
-        case Qt::Key_Right: return keyRight;
-        case Qt::Key_Down: return keyDown;
-        case Qt::Key_Insert: return keyInsert;
-        case Qt::Key_Delete: return keyDelete;
-        default: break;
+        case Qt::Key_Enter:
+            return keyReturn;
+        case Qt::Key_Escape:
+            return keyEscape;
+        case Qt::Key_Space:
+            return keySpace;
+        case Qt::Key_PageUp:
+            return keyPageUp;
+        case Qt::Key_PageDown:
+            return keyPageDown;
+        case Qt::Key_End:
+            return keyEnd;
+        case Qt::Key_Home:
+            return keyHome;
+        case Qt::Key_Left:
+            return keyLeft;
+        case Qt::Key_Up:
+            return keyUp;
+        case Qt::Key_Right:
+            return keyRight;
+        case Qt::Key_Down:
+            return keyDown;
+        case Qt::Key_Insert:
+            return keyInsert;
+        case Qt::Key_Delete:
+            return keyDelete;
+        default:
+            break;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
         return keyF1 + static_cast<unsigned>(key - Qt::Key_F1);
     }
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
-        return static_cast<unsigned>(key); // same codes as the characters
+        return static_cast<unsigned>(key);  // same codes as the characters
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 class ClientWidget : public QWidget {
 public:
@@ -179,7 +200,7 @@ public:
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (doubleSent) {
-            doubleSent = false; // this click was already reported
+            doubleSent = false;  // this click was already reported
             return;
         }
         pressed = false;
@@ -212,8 +233,9 @@ public:
         if (delta == 0 && e->angleDelta().x() != 0) {
             return;
         }
-        const WParam w = makeLong(static_cast<std::uint16_t>(keyFlags(e->buttons(), e->modifiers())),
-                                  static_cast<std::uint16_t>(static_cast<std::int16_t>(delta)));
+        const WParam w =
+            makeLong(static_cast<std::uint16_t>(keyFlags(e->buttons(), e->modifiers())),
+                     static_cast<std::uint16_t>(static_cast<std::int16_t>(delta)));
         const QPoint p = e->globalPosition().toPoint();
         deliver(window, msgMouseWheel, w, mousePoint(p.x(), p.y()));
         e->accept();
@@ -244,8 +266,8 @@ private:
     }
 
     WindowObject* window;
-    bool pressed = false;    // a first click may be followed by its second
-    bool doubleSent = false; // the last press was reported as a double click
+    bool pressed = false;     // a first click may be followed by its second
+    bool doubleSent = false;  // the last press was reported as a double click
     Qt::MouseButton lastButton = Qt::NoButton;
     quint64 lastPressTime = 0;
     QPoint lastPressPoint;
@@ -277,11 +299,13 @@ public:
         QMainWindow::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange) {
             const auto* change = static_cast<QWindowStateChangeEvent*>(e);
-            if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized)) {
+            if ((change->oldState() & Qt::WindowMaximized) &&
+                !(windowState() & Qt::WindowMaximized)) {
                 QPointer<QMainWindow> self(this);
                 WindowObject* w = window;
                 QTimer::singleShot(0, this, [self, w]() {
-                    if (self) placeFrame(w);
+                    if (self)
+                        placeFrame(w);
                 });
             }
         }
@@ -330,10 +354,18 @@ void applyScroll(WindowObject* w) {
 void onBarAction(WindowObject* w, int action) {
     unsigned code = 0;
     switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: code = scrollLineUp; break;
-        case QAbstractSlider::SliderSingleStepAdd: code = scrollLineDown; break;
-        case QAbstractSlider::SliderPageStepSub: code = scrollPageUp; break;
-        case QAbstractSlider::SliderPageStepAdd: code = scrollPageDown; break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = scrollLineUp;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = scrollLineDown;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = scrollPageUp;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = scrollPageDown;
+            break;
         case QAbstractSlider::SliderMove: {
             const auto position = static_cast<std::uint16_t>(w->bar->sliderPosition());
             deliver(w, msgVerticalScroll, makeLong(scrollThumbTrack, position), 0);
@@ -349,13 +381,19 @@ void onBarAction(WindowObject* w, int action) {
     }
 }
 
-} // namespace
+}  // namespace
 
-QMainWindow* frame(WindowHandle window) { return window == nullptr ? nullptr : window->frame; }
-QWidget* client(WindowHandle window) { return window == nullptr ? nullptr : window->client; }
-QScrollBar* scrollBar(WindowHandle window) { return window == nullptr ? nullptr : window->bar; }
+QMainWindow* frame(WindowHandle window) {
+    return window == nullptr ? nullptr : window->frame;
+}
+QWidget* client(WindowHandle window) {
+    return window == nullptr ? nullptr : window->client;
+}
+QScrollBar* scrollBar(WindowHandle window) {
+    return window == nullptr ? nullptr : window->bar;
+}
 
-} // namespace qtbackend
+}  // namespace qtbackend
 
 namespace platform {
 
@@ -427,7 +465,7 @@ void setWindowPosition(WindowHandle window, int x, int y, int width, int height)
     if (WindowObject* w = live(window)) {
         w->restored = {x, y, x + width, y + height};
         if (w->frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-            w->frame->setGeometry(x, y, width, height); // becomes the normal geometry
+            w->frame->setGeometry(x, y, width, height);  // becomes the normal geometry
         } else {
             w->frame->resize(width, height);
             w->frame->move(x, y);
@@ -525,8 +563,10 @@ void invalidateRect(WindowHandle window, const Rect*, bool) {
         c->update();
     } else {
         QMetaObject::invokeMethod(
-            c, [c]() {
-                if (c) c->update();
+            c,
+            [c]() {
+                if (c)
+                    c->update();
             },
             Qt::QueuedConnection);
     }
@@ -633,8 +673,12 @@ LResult defaultWindowProcedure(WindowHandle window, Message message, WParam, LPa
     return 0;
 }
 
-bool controlClassName(ControlHandle, std::u16string&) { return false; }
-bool controlText(ControlHandle, std::u16string&) { return false; }
+bool controlClassName(ControlHandle, std::u16string&) {
+    return false;
+}
+bool controlText(ControlHandle, std::u16string&) {
+    return false;
+}
 
 std::filesystem::path configFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -648,4 +692,4 @@ std::filesystem::path configFolder() {
     return std::filesystem::current_path();
 }
 
-} // namespace platform
+}  // namespace platform

@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override {
         destroyWindow(window);
-        postQuitMessage(0); // so the drain below ends even if no destroy posted one
+        postQuitMessage(0);  // so the drain below ends even if no destroy posted one
         QueuedMessage drain;
         while (getMessage(drain)) {
         }
@@ -129,9 +129,12 @@ TEST_F(QtBackend, KeysGiveKeyDownThenCharacter) {
     for (const Case& c : cases) {
         received.clear();
         QString text;
-        if (c.key == Qt::Key_A) text = "a";
-        if (c.key == Qt::Key_Exclam) text = "!";
-        if (c.key == Qt::Key_ParenLeft) text = "(";
+        if (c.key == Qt::Key_A)
+            text = "a";
+        if (c.key == Qt::Key_Exclam)
+            text = "!";
+        if (c.key == Qt::Key_ParenLeft)
+            text = "(";
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, text);
         QApplication::sendEvent(client, &press);
         std::vector<std::pair<Message, WParam>> got;
@@ -148,8 +151,8 @@ void click(QWidget* w, Qt::MouseButton button, QPoint at, quint64 time) {
                       Qt::NoModifier);
     press.setTimestamp(time);
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton,
+                        Qt::NoModifier);
     release.setTimestamp(time + 5);
     QApplication::sendEvent(w, &release);
 }
@@ -316,7 +319,7 @@ TEST_F(QtBackend, ClosingTheFrameDestroysTheWindow) {
     EXPECT_EQ(messages(msgClose).size(), 1u);
     EXPECT_EQ(messages(msgDestroy).size(), 1u);
     QueuedMessage m;
-    EXPECT_FALSE(getMessage(m)); // the quit posted on destroy
+    EXPECT_FALSE(getMessage(m));  // the quit posted on destroy
 }
 
 TEST_F(QtBackend, PaintPassDrawsTheWholeClientAreaFromTheContext) {
@@ -343,19 +346,20 @@ TEST_F(QtBackend, PaintPassDrawsTheWholeClientAreaFromTheContext) {
     const QImage image = client->grab().toImage();
     EXPECT_EQ(image.pixelColor(120, 120), QColor(255, 0, 0));
     const Color background = systemColor(SystemColor::window);
-    EXPECT_EQ(image.pixelColor(300, 300), QColor(background.red, background.green, background.blue));
+    EXPECT_EQ(image.pixelColor(300, 300),
+              QColor(background.red, background.green, background.blue));
     int dark = 0;
     for (int y = 10; y < 34; ++y) {
         for (int x = 10; x < 90; ++x) {
             dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
         }
     }
-    EXPECT_GT(dark, 20); // the text is there
+    EXPECT_GT(dark, 20);  // the text is there
 
     DrawContext* dc = windowContext(window);
     const Size extent = dc->textExtent(u"Maravel");
     EXPECT_GT(extent.cx, 40);
-    EXPECT_EQ(extent.cy, 24); // the cell height asked for
+    EXPECT_EQ(extent.cy, 24);  // the cell height asked for
 }
 
 TEST(QtBitmaps, LoadAtTheFileSizeOrNull) {
@@ -374,7 +378,7 @@ TEST(QtBitmaps, LoadAtTheFileSizeOrNull) {
     releaseBitmap(nullptr);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
