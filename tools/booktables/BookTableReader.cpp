@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/Text.h"
+
 namespace booktables {
 namespace {
 
@@ -19,49 +21,13 @@ std::string located(const std::string& name, int line, const std::string& messag
 // UTF-8 to UTF-16; false on a malformed sequence, an overlong form, a
 // surrogate code point or a control character.
 bool decodeUtf8(std::string_view in, std::u16string& out) {
-    out.clear();
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const auto b0 = static_cast<unsigned char>(in[i]);
-        std::uint32_t cp = 0;
-        std::size_t extra = 0;
-        if (b0 < 0x80) {
-            cp = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            cp = b0 & 0x1F;
-            extra = 1;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            cp = b0 & 0x0F;
-            extra = 2;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            cp = b0 & 0x07;
-            extra = 3;
-        } else {
+    if (!platform::fromUtf8Strict(in, out)) {
+        return false;
+    }
+    for (char16_t unit : out) {
+        if (unit < 0x20 || unit == 0x7F) {
             return false;
         }
-        if (i + extra >= in.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(in[i + k]);
-            if ((b & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static const std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0x20 ||
-            cp == 0x7F) {
-            return false;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += extra + 1;
     }
     return true;
 }

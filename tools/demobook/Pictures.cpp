@@ -1,5 +1,7 @@
 #include "tools/demobook/Pictures.h"
 
+#include "tools/demobook/Bytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -736,16 +738,6 @@ void drawScene(Canvas& c, int chapter, int number) {
             coast(c, d, false, false, true);
             break;
     }
-}
-
-void put16(std::string& s, uint16_t v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& s, uint32_t v) {
-    put16(s, static_cast<uint16_t>(v & 0xFFFF));
-    put16(s, static_cast<uint16_t>(v >> 16));
 }
 
 }  // namespace

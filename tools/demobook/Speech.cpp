@@ -1,5 +1,7 @@
 #include "tools/demobook/Speech.h"
 
+#include "tools/demobook/Bytes.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -186,16 +188,6 @@ bool fittedSpeech(const std::u16string& text, size_t room, Samples& out) {
 
 size_t samplesAt(int ms) {
     return static_cast<size_t>(ms) * kSampleRate / 1000;
-}
-
-void put16(std::string& s, uint16_t v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& s, uint32_t v) {
-    put16(s, static_cast<uint16_t>(v & 0xFFFF));
-    put16(s, static_cast<uint16_t>(v >> 16));
 }
 
 }  // namespace
