@@ -35,7 +35,7 @@ public:
     virtual ~DrawContext() = default;
 
     // Creates a font owned by the context; 0 on failure.
-    virtual FontHandle createFont(const FontSpec& spec) = 0;
+    virtual FontHandle createFont(const FontSpec& request) = 0;
     // Selects a font (0 keeps the current one); returns the previous font.
     virtual FontHandle selectFont(FontHandle font) = 0;
     // Width and height of the text in the selected font.

@@ -168,11 +168,11 @@ void BaseWindow::createFont(std::uint32_t slot, int height) {
     if (keptContext == nullptr) {
         return;
     }
-    platform::FontSpec spec;
-    spec.height = height;
-    spec.weight = 300;
-    spec.family = platform::FontFamily::roman;
-    fonts.at(slot) = keptContext->createFont(spec);
+    platform::FontSpec request;
+    request.height = height;
+    request.weight = 300;
+    request.family = platform::FontFamily::roman;
+    fonts.at(slot) = keptContext->createFont(request);
 }
 
 void BaseWindow::selectFont(std::uint32_t slot) {

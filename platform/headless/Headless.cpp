@@ -62,8 +62,8 @@ Backend& backend() {
 
 class RecordingContext : public DrawContext {
 public:
-    FontHandle createFont(const FontSpec& spec) override {
-        heights.push_back(spec.height > 0 ? spec.height : 16);
+    FontHandle createFont(const FontSpec& request) override {
+        heights.push_back(request.height > 0 ? request.height : 16);
         return static_cast<FontHandle>(heights.size());
     }
     FontHandle selectFont(FontHandle font) override {

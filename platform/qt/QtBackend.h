@@ -46,7 +46,7 @@ public:
     ImageContext();
     ~ImageContext() override;
 
-    platform::FontHandle createFont(const platform::FontSpec& spec) override;
+    platform::FontHandle createFont(const platform::FontSpec& request) override;
     platform::FontHandle selectFont(platform::FontHandle font) override;
     platform::Size textExtent(std::u16string_view text) override;
     void setTextColor(platform::Color color) override;

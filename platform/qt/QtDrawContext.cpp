@@ -19,9 +19,9 @@ QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QFont makeFont(const FontSpec& spec) {
+QFont makeFont(const FontSpec& request) {
     QFont font;
-    switch (spec.family) {
+    switch (request.family) {
         case FontFamily::roman:
             font.setStyleHint(QFont::Serif);
             font.setFamily(QStringLiteral("serif"));
@@ -37,19 +37,19 @@ QFont makeFont(const FontSpec& spec) {
         case FontFamily::dontCare:
             break;
     }
-    if (!spec.face.empty()) {
-        font.setFamily(toQString(spec.face));
+    if (!request.face.empty()) {
+        font.setFamily(toQString(request.face));
     }
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 100, 900)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    if (spec.height > 0) {
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 100, 900)));
+    font.setItalic(request.italic);
+    font.setUnderline(request.underline);
+    if (request.height > 0) {
         // The height asked for is the whole cell (ascent + descent), as the
         // program's layout counts it; Qt sizes the em, so scale once.
-        font.setPixelSize(spec.height);
+        font.setPixelSize(request.height);
         const int cell = QFontMetrics(font).height();
-        if (cell > 0 && cell != spec.height) {
-            font.setPixelSize(std::max(1, spec.height * spec.height / cell));
+        if (cell > 0 && cell != request.height) {
+            font.setPixelSize(std::max(1, request.height * request.height / cell));
         }
     }
     return font;
@@ -100,8 +100,8 @@ const QFont& ImageContext::currentFont() {
     return entry == nullptr ? fallback : entry->font;
 }
 
-FontHandle ImageContext::createFont(const FontSpec& spec) {
-    const QFont font = makeFont(spec);
+FontHandle ImageContext::createFont(const FontSpec& request) {
+    const QFont font = makeFont(request);
     fonts.push_back(std::unique_ptr<FontEntry>(new FontEntry{font, QFontMetrics(font), {}}));
     fonts.back()->unitWidths.assign(0x10000, -1);
     return static_cast<FontHandle>(fonts.size());

@@ -326,11 +326,11 @@ TEST_F(QtBackend, PaintPassDrawsTheWholeClientAreaFromTheContext) {
     const Color red{255, 0, 0};
     onPaint = [red](WindowHandle w) {
         DrawContext* dc = windowContext(w);
-        FontSpec spec;
-        spec.height = 24;
-        spec.weight = 300;
-        spec.family = FontFamily::roman;
-        dc->selectFont(dc->createFont(spec));
+        FontSpec request;
+        request.height = 24;
+        request.weight = 300;
+        request.family = FontFamily::roman;
+        dc->selectFont(dc->createFont(request));
         dc->setTextColor({0, 0, 0});
         dc->setBackgroundColor({255, 255, 255});
         dc->setBackgroundOpaque(true);
