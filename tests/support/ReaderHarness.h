@@ -7,6 +7,7 @@
 
 #include "platform/headless/Headless.h"
 #include "shell/AppHandler.h"
+#include "support/HandlerWindow.h"
 #include "support/TestFolder.h"
 #include "view/ReaderWindow.h"
 
@@ -16,14 +17,9 @@ public:
         headless::reset();
         headless::setClientSize(1200, 900);
         folder.enter();
-        current = &handler;
-        platform::WindowClassInfo info;
-        info.className = u"LectorioUnderTest";
-        info.procedure = &procedure;
-        platform::registerWindowClass(nullptr, info);
-        platform::createWindow(nullptr, u"LectorioUnderTest", u"");
+        testsupport::createHandlerWindow(handler, u"LectorioUnderTest");
     }
-    ~ReaderHarness() { current = nullptr; }
+    ~ReaderHarness() { testsupport::routedHandler = nullptr; }
 
     // Writes book.txt (lines joined with carriage return and line feed) and
     // runs the window's start-up.
@@ -46,11 +42,4 @@ public:
     TestFolder folder;
     ReaderWindow reader;
     AppHandler handler{&reader};
-
-private:
-    static platform::LResult procedure(platform::WindowHandle window, platform::Message message,
-                                       platform::WParam wParam, platform::LParam lParam) {
-        return AppHandler::handleMessage(current, window, message, wParam, lParam);
-    }
-    static inline AppHandler* current = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "platform/headless/Headless.h"
 #include "shell/AppHandler.h"
 #include "shell/BaseWindow.h"
+#include "support/HandlerWindow.h"
 
 class RecordingComponent : public ViewComponent {
 public:
@@ -59,12 +60,7 @@ public:
 
     // Makes the headless window whose messages go through handler to this window.
     void attach(AppHandler& handler) {
-        current = &handler;
-        platform::WindowClassInfo info;
-        info.className = u"Lectorio";
-        info.procedure = &procedure;
-        platform::registerWindowClass(nullptr, info);
-        platform::createWindow(nullptr, u"Lectorio", u"");
+        testsupport::createHandlerWindow(handler, u"Lectorio");
         calls.clear();
     }
 
@@ -73,11 +69,4 @@ public:
     RecordingComponent second;
     platform::Rect paintedRect;
     int height = 0;
-
-private:
-    static platform::LResult procedure(platform::WindowHandle window, platform::Message message,
-                                       platform::WParam wParam, platform::LParam lParam) {
-        return AppHandler::handleMessage(current, window, message, wParam, lParam);
-    }
-    static inline AppHandler* current = nullptr;
 };
