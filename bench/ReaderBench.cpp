@@ -44,6 +44,7 @@ struct Reader {
 #ifdef LECTORIO_BENCH_QT
         (void)QTest::qWaitForWindowExposed(qtbackend::frame(window));
 #endif
+        reader.setBookFolder(std::filesystem::path(LECTORIO_SOURCE_DIR) / "demo");
         reader.initialize();
     }
     ReaderWindow reader;
@@ -59,9 +60,9 @@ Reader& theReader() {
 void loadAndLayout(benchmark::State& state) {
     Reader& r = theReader();
     for (auto _ : state) {
-        bookModel().load();
+        bookModel().load(r.reader.bookFolder());
         r.reader.textPane.cells.resize(static_cast<std::uint32_t>(bookModel().totalChars));
-        r.reader.layoutBook(bookModel().text);
+        r.reader.layout.layoutBook(bookModel().text);
         benchmark::DoNotOptimize(r.reader.documentHeight());
     }
     state.counters["cells"] = r.reader.textPane.cells.count();
@@ -71,7 +72,7 @@ BENCHMARK(loadAndLayout)->Unit(benchmark::kMillisecond);
 void layoutOnly(benchmark::State& state) {
     Reader& r = theReader();
     for (auto _ : state) {
-        r.reader.layoutBook(bookModel().text);
+        r.reader.layout.layoutBook(bookModel().text);
         benchmark::DoNotOptimize(r.reader.documentHeight());
     }
 }
@@ -91,7 +92,7 @@ BENCHMARK(paintPass)->Unit(benchmark::kMicrosecond);
 
 void regionAtOverFragments(benchmark::State& state) {
     Reader& r = theReader();
-    const SafeArray<TextRegion>& regions = r.reader.fragmentRegions;
+    const SafeArray<TextRegion>& regions = r.reader.layout.fragmentRegions;
     std::uint32_t k = 0;
     std::uint32_t found = 0;
     for (auto _ : state) {
@@ -105,8 +106,8 @@ BENCHMARK(regionAtOverFragments)->Unit(benchmark::kMicrosecond);
 void recolourOneFragment(benchmark::State& state) {
     Reader& r = theReader();
     const Fragment& fragment = bookModel().fragments.at(1000);
-    const std::uint32_t first = r.reader.lineStartCell.at(fragment.line) + fragment.first;
-    const std::uint32_t last = r.reader.lineStartCell.at(fragment.line) + fragment.last;
+    const std::uint32_t first = r.reader.layout.lineStartCell.at(fragment.line) + fragment.first;
+    const std::uint32_t last = r.reader.layout.lineStartCell.at(fragment.line) + fragment.last;
     bool on = false;
     for (auto _ : state) {
         r.reader.textPane.recolourCells(on ? colours::reading : colours::text(), first, last);
@@ -124,7 +125,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demo/book.txt is missing: nothing to measure\n");
         return 1;
     }
-    std::filesystem::current_path(demo);
     // The settings the scroll steps write go to a scratch folder.
     const std::filesystem::path config = std::filesystem::temp_directory_path() / "lectorio-bench";
     std::filesystem::create_directories(config);

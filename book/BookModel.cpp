@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/Files.h"
 #include "book/TextFile.h"
 
 const char16_t bookMissingText[] =
@@ -155,10 +156,10 @@ std::u16string translationFileName(std::uint32_t number) {
     return name + u".txt";
 }
 
-std::uint32_t probeTranslations() {
+std::uint32_t probeTranslations(const std::filesystem::path& folder) {
     std::uint32_t count = 0;
     while (count < std::numeric_limits<std::uint32_t>::max() &&
-           existsFile(translationFileName(count + 1))) {
+           base::canOpenFile(base::filePath(folder, translationFileName(count + 1)))) {
         ++count;
     }
     return count;
@@ -244,10 +245,11 @@ void registerMarker(TextLine& line, std::int64_t slot, const SafeArray<WordFormL
     }
 }
 
-bool BookModel::load() {
+bool BookModel::load(const std::filesystem::path& folder) {
     // 1. The book text, or the error text in its place.
     WideText units;
-    if (!readTextFile(u"book.txt", units)) {
+    textFound = readTextFile(base::filePath(folder, u"book.txt"), units);
+    if (!textFound) {
         units.assignCounted(bookMissingText, std::char_traits<char16_t>::length(bookMissingText));
     }
 
@@ -264,10 +266,10 @@ bool BookModel::load() {
     splitLines(units, text.lines);
 
     // 4. Translations.
-    text.setTranslationCount(probeTranslations());
+    text.setTranslationCount(probeTranslations(folder));
     for (std::uint32_t t = 0; t < text.translationCount(); ++t) {
         WideText translation;
-        if (readTextFile(translationFileName(t + 1), translation)) {
+        if (readTextFile(base::filePath(folder, translationFileName(t + 1)), translation)) {
             parseTranslation(translation, t, text.lines);
         }
     }

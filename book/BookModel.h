@@ -2,18 +2,19 @@
 // The loaded book: the lines of "book.txt" split into words, the translated
 // sentences of every translation file "book_t<n>.txt" attached to the lines
 // they translate, the few word-form markers, the synchronisation table and
-// two totals. Files are opened by bare name, from the current folder.
+// two totals. The files are read from the book's folder.
 //
 // Filled once by load on the user-interface thread before any playback;
 // afterwards only the translations' shown flags change (user-interface
 // thread), and the player's threads read the fragment table.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "base/SafeArray.h"
+#include "base/WideText.h"
 #include "book/FragmentTable.h"
-#include "book/SafeArray.h"
-#include "book/WideText.h"
 
 // A word's place in its line, in UTF-16 units.
 class WordSpan {
@@ -105,7 +106,10 @@ public:
     // splits it into lines and words, reads the translation files, fills the
     // synchronisation table, registers the word-form markers and computes the
     // totals. False only when the lines could not be allocated.
-    bool load();
+    // The folder defaults to the current folder.
+    bool load(const std::filesystem::path& folder = {});
+    // Whether load found "book.txt" (false: the lines hold the error text).
+    bool bookFound() const { return textFound; }
 
     // Line 0's text less its final unit (the carriage return).
     std::u16string windowTitle() const;
@@ -115,6 +119,9 @@ public:
     BookText text;
     FragmentTable fragments;
     const SafeArray<WordFormList>* formLists = nullptr;  // not owned
+
+private:
+    bool textFound = false;
 };
 
 // The program's one book model.
@@ -134,7 +141,7 @@ void splitLines(const WideText& units, SafeArray<TextLine>& lines);
 void splitWords(TextLine& line);
 // The number of translation files "book_t1.txt", "book_t2.txt", ... present
 // before the first gap.
-std::uint32_t probeTranslations();
+std::uint32_t probeTranslations(const std::filesystem::path& folder);
 std::u16string translationFileName(std::uint32_t number);
 // Parses one translation file's units into entry t of every line (entries
 // must already be sized). Never reads outside units.

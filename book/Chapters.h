@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
+#include "base/SafeArray.h"
+#include "base/WideText.h"
 #include "book/BookTables.h"
-#include "book/SafeArray.h"
-#include "book/WideText.h"
 
 class Chapter {
 public:

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "book/PlayTime.h"
-#include "book/WideText.h"
+#include "base/PlayTime.h"
+#include "base/WideText.h"
 
 class Fragment {
 public:

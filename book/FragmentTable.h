@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
+#include "base/SafeArray.h"
 #include "book/BookTables.h"
 #include "book/Fragment.h"
-#include "book/SafeArray.h"
 
 class FragmentTable : public SafeArray<Fragment> {
 public:

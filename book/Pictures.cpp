@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Files.h"
+
 namespace {
 
 std::u16string decimal(std::int32_t n) {
@@ -14,12 +16,12 @@ std::u16string decimal(std::int32_t n) {
 
 }  // namespace
 
-PicturePlacement::PicturePlacement()
-    : PicturePlacement(booktables::pictureRows(), booktables::picturePrefix()) {}
+PicturePlacement::PicturePlacement(std::filesystem::path folder)
+    : PicturePlacement(booktables::pictureRows(), booktables::picturePrefix(), std::move(folder)) {}
 
 PicturePlacement::PicturePlacement(std::span<const booktables::PictureRow> rows,
-                                   const char16_t* prefix)
-    : rows(rows), prefix(prefix == nullptr ? u"" : prefix) {}
+                                   const char16_t* prefix, std::filesystem::path folder)
+    : rows(rows), prefix(prefix == nullptr ? u"" : prefix), folder(std::move(folder)) {}
 
 bool PicturePlacement::reset(SafeArray<Picture>& pictures) const {
     return pictures.resize(static_cast<std::uint32_t>(rows.size()));
@@ -37,7 +39,7 @@ void PicturePlacement::place(SafeArray<Picture>& pictures, std::int32_t lineInde
     picture.top = y + row->topOffset;
     picture.left = pictureLeft;
     platform::releaseBitmap(picture.bitmap);  // a second pass over the same line
-    picture.bitmap = platform::loadBitmap(fileName(*row));
+    picture.bitmap = platform::loadBitmap(base::filePath(folder, fileName(*row)));
     y += row->advance;
 }
 

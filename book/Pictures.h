@@ -5,11 +5,12 @@
 // so the text lays out the same with or without the files.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
+#include "base/SafeArray.h"
 #include "book/BookTables.h"
-#include "book/SafeArray.h"
 #include "platform/Bitmap.h"
 
 // One element of the reader view's picture array. Owns its bitmap.
@@ -29,10 +30,12 @@ constexpr std::int32_t pictureLeft = 300;
 
 class PicturePlacement {
 public:
-    // The book's compiled-in placement table and file-name prefix.
-    PicturePlacement();
+    // The book's compiled-in placement table and file-name prefix; bitmaps
+    // are loaded from folder (the current folder when empty).
+    explicit PicturePlacement(std::filesystem::path folder = {});
     // Rows sorted by strictly increasing anchor line.
-    PicturePlacement(std::span<const booktables::PictureRow> rows, const char16_t* prefix);
+    PicturePlacement(std::span<const booktables::PictureRow> rows, const char16_t* prefix,
+                     std::filesystem::path folder = {});
 
     // Before a layout pass: one fresh picture per table row, every bitmap
     // null (earlier bitmaps are released). False when allocation failed.
@@ -49,4 +52,5 @@ public:
 private:
     std::span<const booktables::PictureRow> rows;
     std::u16string prefix;
+    std::filesystem::path folder;
 };

@@ -2,8 +2,8 @@
 // Bitmaps loaded from image files, for the book's illustrations.
 //
 // Contract (every backend):
-// - loadBitmap opens the file by the given name (a bare name is relative to
-//   the current folder) and decodes it at the file's own size. It returns
+// - loadBitmap opens the file at the given path (see base/Files.h for
+//   building it from a name) and decodes it at the file's own size. It returns
 //   null when the file is missing or is not a readable bitmap; nothing is
 //   reported.
 // - bitmapSize gives the width and height in pixels; (0, 0) for null.
@@ -12,7 +12,7 @@
 //
 // Threads: the thread that runs the message loop.
 
-#include <string_view>
+#include <filesystem>
 
 #include "platform/Types.h"
 
@@ -21,7 +21,7 @@ namespace platform {
 struct BitmapObject;  // a backend's decoded image
 using BitmapHandle = BitmapObject*;
 
-BitmapHandle loadBitmap(std::u16string_view fileName);
+BitmapHandle loadBitmap(const std::filesystem::path& file);
 Size bitmapSize(BitmapHandle bitmap);
 void releaseBitmap(BitmapHandle bitmap);
 

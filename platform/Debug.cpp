@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ void debugOutput(std::string_view text) {
 }
 
 void debugOutput(std::u16string_view text) {
-    debugOutput(std::string_view(toUtf8(text)));
+    debugOutput(std::string_view(base::toUtf8(text)));
 }
 
 }  // namespace platform

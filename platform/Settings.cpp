@@ -1,17 +1,19 @@
 #include "platform/Settings.h"
 
-#include <unistd.h>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
-#include "platform/Text.h"
+#include "base/Files.h"
+#include "base/Text.h"
 
 namespace platform {
+using base::toUtf8;
 namespace {
 
 std::string_view trim(std::string_view s) {
@@ -77,8 +79,7 @@ bool keyValue(std::string_view line, std::string_view& key, std::string_view& va
 }
 
 std::filesystem::path resolve(std::u16string_view fileName) {
-    std::filesystem::path p(toUtf8(fileName));
-    return p.has_parent_path() ? p : configFolder() / p;
+    return base::filePath(configFolder(), fileName);
 }
 
 bool readWhole(const std::filesystem::path& path, std::string& text) {
@@ -93,6 +94,15 @@ bool readWhole(const std::filesystem::path& path, std::string& text) {
 }
 
 }  // namespace
+
+std::filesystem::path temporaryPathFor(const std::filesystem::path& file) {
+    // Random per process, so that another copy of the program writing the
+    // same file at the same moment never shares the temporary copy.
+    static const unsigned processTag = std::random_device{}();
+    std::filesystem::path temp = file;
+    temp += ".tmp" + std::to_string(processTag);
+    return temp;
+}
 
 int parseProfileInt(std::string_view value, int defaultValue) {
     value = trim(value);
@@ -208,8 +218,7 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key,
     readWhole(path, text);
     const std::string updated = withProfileValue(text, toUtf8(section), toUtf8(key), toUtf8(value));
 
-    std::filesystem::path temp = path;
-    temp += ".tmp" + std::to_string(static_cast<long>(::getpid()));
+    const std::filesystem::path temp = temporaryPathFor(path);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {

@@ -33,6 +33,8 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key,
 std::filesystem::path configFolder();
 
 // The pieces, exposed for tests.
+// The temporary copy a write of file goes through (the same within a process).
+std::filesystem::path temporaryPathFor(const std::filesystem::path& file);
 int parseProfileInt(std::string_view value, int defaultValue);
 // The value of key in section within INI text, if present.
 bool findProfileValue(std::string_view iniText, std::string_view section, std::string_view key,

@@ -48,7 +48,7 @@ build_all() {
 build_sanitized() {
     if [ ! -f "$build_asan/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build_asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-            -DLECTORIO_SANITIZE=ON -DLECTORIO_QT=OFF -DLECTORIO_BENCH=OFF
+            -DLECTORIO_SANITIZER=address -DLECTORIO_BACKEND=none -DLECTORIO_BENCH=OFF
     fi
     cmake --build "$build_asan" -j "$(nproc)"
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "book/SafeArray.h"
+#include "base/SafeArray.h"
 #include "platform/DrawContext.h"
 #include "platform/Types.h"
 #include "platform/Window.h"

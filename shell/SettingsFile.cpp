@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/Text.h"
 #include "platform/Settings.h"
-#include "platform/Text.h"
 
 namespace settings {
 
@@ -12,7 +12,7 @@ int readInt(std::u16string_view key, int defaultValue) {
 }
 
 void writeInt(std::u16string_view key, std::int64_t value) {
-    const std::u16string text = platform::fromUtf8(std::to_string(value));
+    const std::u16string text = base::fromUtf8(std::to_string(value));
     platform::writeProfileString(section, key, text, fileName);
 }
 

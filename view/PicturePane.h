@@ -1,8 +1,8 @@
 #pragma once
 // The component that draws the book's illustrations at their own size.
 
+#include "base/SafeArray.h"
 #include "book/Pictures.h"
-#include "book/SafeArray.h"
 #include "shell/ViewComponent.h"
 
 class ReaderWindow;

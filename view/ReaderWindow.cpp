@@ -5,6 +5,7 @@
 
 ReaderWindow::ReaderWindow()
     : BaseWindow(u"Lectorio", 3),
+      layout(*this),
       sentenceMarker(*this),
       translationBalloon(*this),
       textPane(*this),
@@ -83,22 +84,27 @@ int ReaderWindow::documentHeight() {
 
 void ReaderWindow::initialize() {
     BookModel& model = bookModel();
-    model.load();
+    model.load(folder);
     textPane.cells.resize(static_cast<std::uint32_t>(model.totalChars));
 
     createFont(0, textFontHeight);
-    layoutBook(model.text);
+    layout.layoutBook(model.text);
     updateScrollRange();
-    buildSentenceRegions(model.text);
-    buildFragmentRegions(model.fragments);
+    layout.buildSentenceRegions(model.text);
+    layout.buildFragmentRegions(model.fragments);
     const std::u16string title = model.windowTitle();
     setTitle(title.c_str());
     setMaxScrollOffset(documentHeight());
 
+    startTimer(100);
+    if (!model.bookFound()) {
+        // The view holds only the error line: restoring would clamp the
+        // reader's place to its height and write that back, losing it.
+        return;
+    }
     int stored = settings::readInt(positionKeyName(), 0);
     if (stored < 0) {
         stored = 0;  // a hand-edited negative offset would leave the view above the book
     }
-    startTimer(100);
     scrollDown(stored, true);
 }

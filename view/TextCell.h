@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "book/SafeArray.h"
+#include "base/SafeArray.h"
 #include "platform/Types.h"
 
 // A colour packed as red | green << 8 | blue << 16 (low bytes of each).

@@ -1,4 +1,4 @@
-// The reader window's text layout: cells, display lines, pictures, regions.
+#include "view/TextLayout.h"
 
 #include <algorithm>
 
@@ -6,32 +6,33 @@
 #include "view/Colours.h"
 #include "view/ReaderWindow.h"
 
-void ReaderWindow::measureLayout() {
-    desktopSize(desktopWidth, desktopHeight);
+void TextLayout::measureLayout() {
+    window.desktopSize(desktopWidth, desktopHeight);
     textLeft = desktopWidth / 16;
     textLimit = desktopWidth - 2 * textLeft;
-    wordGap = charWidth(u' ', 0) + 1;
-    rowHeight = lineHeight(0);
+    wordGap = window.charWidth(u' ', 0) + 1;
+    rowHeight = window.lineHeight(0);
 }
 
-void ReaderWindow::layoutBook(const BookText& book) {
+void TextLayout::layoutBook(const BookText& book) {
     measureLayout();
     std::int32_t y = 2 * rowHeight;
     std::uint32_t cellCursor = 0;
     lineStartCell.resize(book.lines.count());
-    const PicturePlacement placement;
-    placement.reset(picturePane.pictures);
+    const PicturePlacement placement(window.bookFolder());
+    SafeArray<Picture>& pictures = window.picturePane.pictures;
+    placement.reset(pictures);
     for (std::uint32_t i = 0; i < book.lines.count(); ++i) {
         lineStartCell.at(i) = cellCursor;
         layoutLine(book.line(i), y, cellCursor);
-        placement.place(picturePane.pictures, static_cast<std::int32_t>(i), y);
+        placement.place(pictures, static_cast<std::int32_t>(i), y);
     }
-    setScrollOffset(0);
-    textPane.firstVisibleCell = 0;
-    textPane.updateVisibleRange(0);
+    window.setScrollOffset(0);
+    window.textPane.firstVisibleCell = 0;
+    window.textPane.updateVisibleRange(0);
 }
 
-void ReaderWindow::layoutLine(const TextLine& line, std::int32_t& y, std::uint32_t& cellCursor) {
+void TextLayout::layoutLine(const TextLine& line, std::int32_t& y, std::uint32_t& cellCursor) {
     std::uint32_t word = 0;
     RowFit fit;
     do {
@@ -42,7 +43,7 @@ void ReaderWindow::layoutLine(const TextLine& line, std::int32_t& y, std::uint32
     } while (!fit.endOfLine);
 }
 
-int ReaderWindow::wordWidth(const TextLine& line, std::uint32_t w) {
+int TextLayout::wordWidth(const TextLine& line, std::uint32_t w) {
     const WordSpan& word = line.words.at(w);
     // A word that starts one unit after a word-form marker's first unit is
     // left out of the line break.
@@ -53,12 +54,12 @@ int ReaderWindow::wordWidth(const TextLine& line, std::uint32_t w) {
     }
     int width = 0;
     for (std::int32_t p = 0; p < word.length; ++p) {
-        width += charWidth(line.text.at(std::int64_t{word.start} + p), 0);
+        width += window.charWidth(line.text.at(std::int64_t{word.start} + p), 0);
     }
     return width;
 }
 
-ReaderWindow::RowFit ReaderWindow::fitRow(const TextLine& line, std::uint32_t start) {
+TextLayout::RowFit TextLayout::fitRow(const TextLine& line, std::uint32_t start) {
     const std::uint32_t count = line.words.count();
     const int startX = rowStart(start);
     RowFit fit;
@@ -99,8 +100,8 @@ ReaderWindow::RowFit ReaderWindow::fitRow(const TextLine& line, std::uint32_t st
     return fit;
 }
 
-void ReaderWindow::placeRow(const TextLine& line, std::uint32_t start, const RowFit& fit,
-                            std::int32_t y, std::uint32_t& cellCursor) {
+void TextLayout::placeRow(const TextLine& line, std::uint32_t start, const RowFit& fit,
+                          std::int32_t y, std::uint32_t& cellCursor) {
     const std::uint32_t n = fit.words;
     int gap = wordGap;
     std::uint32_t extra = 0;
@@ -119,18 +120,18 @@ void ReaderWindow::placeRow(const TextLine& line, std::uint32_t start, const Row
         const WordSpan& word = line.words.at(j);
         for (std::int32_t p = 0; p < word.length; ++p) {
             const char16_t c = line.text.at(std::int64_t{word.start} + p);
-            TextCell& cell = textPane.cells.at(std::int64_t{cellCursor} + p);
+            TextCell& cell = window.textPane.cells.at(std::int64_t{cellCursor} + p);
             cell.kind = 1;
             cell.character = c;
             cell.x = x;
             cell.y = y;
-            cell.width = charWidth(c, 0);
+            cell.width = window.charWidth(c, 0);
             cell.height = rowHeight;
             cell.setColour(colour);
             x += cell.width;
         }
         cellCursor += static_cast<std::uint32_t>(std::max(0, word.length));
-        TextCell& separator = textPane.cells.at(cellCursor);
+        TextCell& separator = window.textPane.cells.at(cellCursor);
         separator.kind = 0;
         separator.character = u' ';
         separator.x = x;
@@ -147,7 +148,7 @@ void ReaderWindow::placeRow(const TextLine& line, std::uint32_t start, const Row
     }
 }
 
-void ReaderWindow::buildSentenceRegions(const BookText& book) {
+void TextLayout::buildSentenceRegions(const BookText& book) {
     std::uint32_t count = 0;
     for (std::uint32_t j = 0; j < book.lines.count(); ++j) {
         count += book.line(j).translations.at(0).count();
@@ -163,7 +164,7 @@ void ReaderWindow::buildSentenceRegions(const BookText& book) {
     }
 }
 
-void ReaderWindow::buildFragmentRegions(const FragmentTable& table) {
+void TextLayout::buildFragmentRegions(const FragmentTable& table) {
     fragmentRegions.resize(table.count());
     std::int32_t previousLine = -1;
     std::int32_t subIndex = 0;
@@ -175,15 +176,15 @@ void ReaderWindow::buildFragmentRegions(const FragmentTable& table) {
     }
 }
 
-void ReaderWindow::addRegion(SafeArray<TextRegion>& list, std::int32_t first, std::int32_t last,
-                             std::int32_t line, std::int32_t subIndex, std::uint32_t k) {
+void TextLayout::addRegion(SafeArray<TextRegion>& list, std::int32_t first, std::int32_t last,
+                           std::int32_t line, std::int32_t subIndex, std::uint32_t k) {
     TextRegion& region = list.at(k);
     region.line = line;
     region.subIndex = subIndex;
     region.first = first;
     region.last = last;
 
-    const SafeArray<TextCell>& cells = textPane.cells;
+    const SafeArray<TextCell>& cells = window.textPane.cells;
     const std::int64_t lineStart = lineStartCell.at(line);
     const std::int64_t lastCell = std::max<std::int64_t>(0, std::int64_t{cells.count()} - 1);
     const std::int64_t c = std::clamp<std::int64_t>(lineStart + first, 0, lastCell);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "book/SafeArray.h"
+#include "base/SafeArray.h"
 #include "platform/Types.h"
 #include "shell/ViewComponent.h"
 #include "view/TextCell.h"

@@ -1,10 +1,10 @@
 #include "platform/headless/Headless.h"
 
-#include <unistd.h>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 
 #include "platform/Settings.h"
 
@@ -497,7 +497,7 @@ Color systemColor(SystemColor which) {
 std::filesystem::path configFolder() {
     if (backend().configFolder.empty()) {
         backend().configFolder = std::filesystem::temp_directory_path() /
-                                 ("lectorio-headless-" + std::to_string(::getpid()));
+                                 ("lectorio-headless-" + std::to_string(std::random_device{}()));
     }
     return backend().configFolder;
 }

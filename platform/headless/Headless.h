@@ -95,7 +95,8 @@ void setConfigFolder(const std::filesystem::path& folder);
 platform::ControlHandle addControl(const std::u16string& className, const std::u16string& text);
 
 struct BitmapLoad {
-    std::u16string fileName;
+    std::u16string fileName;  // the last component of the path
+    std::filesystem::path path;
     bool loaded = false;
 };
 // Every loadBitmap call since the last clearBitmapLoads, in order.

@@ -1,12 +1,12 @@
 // Headless bitmaps: the file's BMP header is read for the size, the pixels
 // are not decoded. Every load is recorded for the tests.
 
-#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
+#include "base/Text.h"
 #include "platform/Bitmap.h"
-#include "platform/Text.h"
 #include "platform/headless/Headless.h"
 
 namespace platform {
@@ -38,14 +38,14 @@ std::uint32_t little(const unsigned char* b, int bytes) {
 }
 
 // The size from a BMP file's headers; false when the file is no bitmap.
-bool readBmpSize(const std::string& name, platform::Size& size) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
+bool readBmpSize(const std::filesystem::path& path, platform::Size& size) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
         return false;
     }
     unsigned char header[26] = {};
-    const std::size_t got = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto got = static_cast<std::size_t>(file.gcount());
     if (got < 22 || header[0] != 'B' || header[1] != 'M') {
         return false;
     }
@@ -89,11 +89,14 @@ int liveBitmaps() {
 
 namespace platform {
 
-BitmapHandle loadBitmap(std::u16string_view fileName) {
+BitmapHandle loadBitmap(const std::filesystem::path& file) {
     Size size;
-    const bool loaded = headless::readBmpSize(toUtf8(fileName), size);
+    const bool loaded = headless::readBmpSize(file, size);
+    const std::u8string name = file.filename().u8string();
     std::lock_guard<std::mutex> guard(headless::record().lock);
-    headless::record().loads.push_back({std::u16string(fileName), loaded});
+    headless::record().loads.push_back(
+        {base::fromUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())),
+         file, loaded});
     if (!loaded) {
         return nullptr;
     }

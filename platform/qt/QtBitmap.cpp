@@ -3,15 +3,17 @@
 #include <QImage>
 #include <QString>
 
+#include "base/Files.h"
 #include "platform/Bitmap.h"
-#include "platform/Text.h"
 #include "platform/qt/QtBackend.h"
 
 namespace platform {
 
-BitmapHandle loadBitmap(std::u16string_view fileName) {
+BitmapHandle loadBitmap(const std::filesystem::path& file) {
+    std::vector<unsigned char> bytes;
     QImage image;
-    if (!image.load(QString::fromStdString(toUtf8(fileName))) || image.isNull()) {
+    if (!base::readWholeFile(file, bytes) ||
+        !image.loadFromData(bytes.data(), static_cast<int>(bytes.size())) || image.isNull()) {
         return nullptr;
     }
     return new BitmapObject{std::move(image)};

@@ -22,8 +22,8 @@
 #include <deque>
 #include <mutex>
 
+#include "base/Text.h"
 #include "platform/Settings.h"
-#include "platform/Text.h"
 #include "platform/qt/QtBackend.h"
 
 using namespace platform;

@@ -10,10 +10,8 @@
 
 namespace {
 
-using booktest::CurrentFolder;
+using booktest::BookFolder;
 using booktest::utf16File;
-using booktest::writeBytes;
-using booktest::writeText;
 
 // Every unit of a counted text (lines and pieces carry no terminator).
 std::u16string units(const WideText& text) {
@@ -29,10 +27,10 @@ std::u16string pieceText(const BookModel& model, int line, int t, int k) {
 }
 
 TEST(BookModelLoad, TwoLinesSplitIntoLinesAndWords) {
-    CurrentFolder folder;
-    writeText("book.txt", u"A B\r\nC\r\n");
+    BookFolder folder;
+    folder.writeText("book.txt", u"A B\r\nC\r\n");
     BookModel model;
-    ASSERT_TRUE(model.load());
+    ASSERT_TRUE(model.load(folder.path()));
 
     ASSERT_EQ(model.text.lines.count(), 3u);
     EXPECT_EQ(lineText(model, 0), u"A B\r");
@@ -81,10 +79,10 @@ TEST(BookModelLoad, WordSplitEdgeCases) {
 }
 
 TEST(BookModelLoad, TextWithoutFinalLineFeedKeepsItsLastUnit) {
-    CurrentFolder folder;
-    writeText("book.txt", u"Un\r\nDeux");
+    BookFolder folder;
+    folder.writeText("book.txt", u"Un\r\nDeux");
     BookModel model;
-    ASSERT_TRUE(model.load());
+    ASSERT_TRUE(model.load(folder.path()));
     ASSERT_EQ(model.text.lines.count(), 2u);
     EXPECT_EQ(lineText(model, 1), u"Deux");
     EXPECT_EQ(model.totalChars, 3 + 4);
@@ -108,10 +106,10 @@ TEST(BookModelLoad, ShortAndOddFilesLoadSafely) {
         {"carriage return kept, no conversion", utf16File(u"x\ry\r\n"), {u"x\ry\r", u""}},
     };
     for (const Case& c : cases) {
-        CurrentFolder folder;
-        writeBytes("book.txt", c.bytes);
+        BookFolder folder;
+        folder.writeBytes("book.txt", c.bytes);
         BookModel model;
-        ASSERT_TRUE(model.load()) << c.name;
+        ASSERT_TRUE(model.load(folder.path())) << c.name;
         ASSERT_EQ(model.text.lines.count(), c.lines.size()) << c.name;
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(lineText(model, static_cast<int>(i)), c.lines[i]) << c.name;
@@ -123,10 +121,10 @@ TEST(BookModelLoad, ShortAndOddFilesLoadSafely) {
 }
 
 TEST(BookModelLoad, MissingBookBecomesTheErrorLine) {
-    CurrentFolder folder;
-    writeText("book_t1.txt", u"0 0 3\r\nErreur\r\n");
+    BookFolder folder;
+    folder.writeText("book_t1.txt", u"0 0 3\r\nErreur\r\n");
     BookModel model;
-    ASSERT_TRUE(model.load());
+    ASSERT_TRUE(model.load(folder.path()));
     ASSERT_EQ(model.text.lines.count(), 1u);
     const std::u16string error = bookMissingText;
     EXPECT_EQ(lineText(model, 0), error);
@@ -160,13 +158,13 @@ TEST(BookModelTranslations, ProbingStopsAtTheFirstGap) {
         {"1, 2, 3 and 5", {1, 2, 3, 5}, 3},
     };
     for (const Case& c : cases) {
-        CurrentFolder folder;
-        writeText("book.txt", u"0\r\n1\r\n");
+        BookFolder folder;
+        folder.writeText("book.txt", u"0\r\n1\r\n");
         for (int n : c.files) {
-            writeText("book_t" + std::to_string(n) + ".txt", u"0 0 0\r\nt\r\n");
+            folder.writeText("book_t" + std::to_string(n) + ".txt", u"0 0 0\r\nt\r\n");
         }
         BookModel model;
-        ASSERT_TRUE(model.load()) << c.name;
+        ASSERT_TRUE(model.load(folder.path())) << c.name;
         EXPECT_EQ(model.text.translationCount(), c.count) << c.name;
         for (std::uint32_t t = 0; t < c.count; ++t) {
             EXPECT_TRUE(model.text.isShown(t)) << c.name;
@@ -176,12 +174,13 @@ TEST(BookModelTranslations, ProbingStopsAtTheFirstGap) {
 }
 
 TEST(BookModelTranslations, ThreeRecordsAttachToTheirLines) {
-    CurrentFolder folder;
-    writeText("book.txt", u"L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5\r\n");
-    writeText("book_t1.txt",
-              u"0 0 23\r\nLa premi\u00E8re phrase.\r\n4 0 22\r\nDeux.\r\n4 24 41\r\nTrois.\r\n");
+    BookFolder folder;
+    folder.writeText("book.txt", u"L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5\r\n");
+    folder.writeText(
+        "book_t1.txt",
+        u"0 0 23\r\nLa premi\u00E8re phrase.\r\n4 0 22\r\nDeux.\r\n4 24 41\r\nTrois.\r\n");
     BookModel model;
-    ASSERT_TRUE(model.load());
+    ASSERT_TRUE(model.load(folder.path()));
     ASSERT_EQ(model.text.translationCount(), 1u);
 
     const std::vector<std::uint32_t> pieces = {1, 0, 0, 0, 2, 0, 0};
@@ -203,12 +202,12 @@ TEST(BookModelTranslations, ThreeRecordsAttachToTheirLines) {
 }
 
 TEST(BookModelTranslations, EachFileFillsItsOwnEntry) {
-    CurrentFolder folder;
-    writeText("book.txt", u"L0\r\nL1\r\n");
-    writeText("book_t1.txt", u"0 0 1\r\nun\r\n1 0 1\r\nuno\r\n");
-    writeText("book_t2.txt", u"0 0 1\r\none\r\n");
+    BookFolder folder;
+    folder.writeText("book.txt", u"L0\r\nL1\r\n");
+    folder.writeText("book_t1.txt", u"0 0 1\r\nun\r\n1 0 1\r\nuno\r\n");
+    folder.writeText("book_t2.txt", u"0 0 1\r\none\r\n");
     BookModel model;
-    ASSERT_TRUE(model.load());
+    ASSERT_TRUE(model.load(folder.path()));
     ASSERT_EQ(model.text.translationCount(), 2u);
     EXPECT_EQ(pieceText(model, 0, 0, 0), u"un");
     EXPECT_EQ(pieceText(model, 1, 0, 0), u"uno");
@@ -302,11 +301,11 @@ TEST(BookModelTranslations, MalformedFilesGiveDefinedPieces) {
          {{2, u"A", 0, 1}}},
     };
     for (const Case& c : cases) {
-        CurrentFolder folder;
-        writeText("book.txt", u"L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5");
-        writeBytes("book_t1.txt", c.bytes);
+        BookFolder folder;
+        folder.writeText("book.txt", u"L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5");
+        folder.writeBytes("book_t1.txt", c.bytes);
         BookModel model;
-        ASSERT_TRUE(model.load()) << c.name;
+        ASSERT_TRUE(model.load(folder.path())) << c.name;
         ASSERT_EQ(model.text.translationCount(), 1u) << c.name;
         for (std::size_t i = 0; i < c.counts.size(); ++i) {
             EXPECT_EQ(model.text.line(i).translations.at(0).count(), c.counts[i])
@@ -344,13 +343,13 @@ TEST(BookModelTranslations, ParserStaysInsideAnExactlySizedText) {
 }
 
 TEST(BookModelVisibility, ShownFlagsAndMask) {
-    CurrentFolder folder;
-    writeText("book.txt", u"L0\r\n");
+    BookFolder folder;
+    folder.writeText("book.txt", u"L0\r\n");
     for (int n = 1; n <= 3; ++n) {
-        writeText("book_t" + std::to_string(n) + ".txt", u"0 0 1\r\nx\r\n");
+        folder.writeText("book_t" + std::to_string(n) + ".txt", u"0 0 1\r\nx\r\n");
     }
     BookModel model;
-    ASSERT_TRUE(model.load());
+    ASSERT_TRUE(model.load(folder.path()));
     BookText& text = model.text;
     ASSERT_EQ(text.translationCount(), 3u);
     EXPECT_EQ(text.shownMask(), 7u);
@@ -387,7 +386,7 @@ TEST(BookModelVisibility, NoTranslations) {
 }
 
 TEST(BookModelMarkers, RegisteredOnLinesFourAndSix) {
-    CurrentFolder folder;
+    BookFolder folder;
     // Line 4 puts list 0's forms at the marked ranges 33-35, 43-45, 70-71
     // and 83-84; line 6 marks the single unit 32.
     std::u16string line4(90, u'.');
@@ -396,9 +395,9 @@ TEST(BookModelMarkers, RegisteredOnLinesFourAndSix) {
     line4.replace(70, 2, u"le");
     line4.replace(83, 2, u"l'");
     std::u16string line6(40, u'x');
-    writeText("book.txt", u"0\r\n1\r\n2\r\n3\r\n" + line4 + u"\r\n5\r\n" + line6 + u"\r\n");
+    folder.writeText("book.txt", u"0\r\n1\r\n2\r\n3\r\n" + line4 + u"\r\n5\r\n" + line6 + u"\r\n");
     BookModel model;
-    ASSERT_TRUE(model.load());
+    ASSERT_TRUE(model.load(folder.path()));
 
     ASSERT_NE(model.formLists, nullptr);
     ASSERT_EQ(model.formLists->count(), 2u);

@@ -194,13 +194,14 @@ TEST(BookTables, GeneratedSourceIsPlainAsciiWithEscapes) {
 }
 
 TEST(BookTables, ToolReadsAFolderAndReportsFaults) {
-    booktest::CurrentFolder folder;
+    booktest::BookFolder folder;
     const auto fixtures = std::filesystem::path(LECTORIO_SOURCE_DIR) / "tests/fixtures/booktables";
+    const auto at = [&](const char* name) { return (folder.path() / name).string(); };
     std::string error;
 
     // The stand-in tables of the tests convert.
-    ASSERT_EQ(runTool({fixtures.string(), "out.cpp"}, error), 0) << error;
-    std::ifstream in("out.cpp");
+    ASSERT_EQ(runTool({fixtures.string(), at("out.cpp")}, error), 0) << error;
+    std::ifstream in(at("out.cpp"));
     std::stringstream out;
     out << in.rdbuf();
     EXPECT_NE(out.str().find(R"(u"La For\u00EAt d'\u00E9t\u00E9")"), std::string::npos);
@@ -208,32 +209,33 @@ TEST(BookTables, ToolReadsAFolderAndReportsFaults) {
 
     // With the book's row counts they are refused.
     EXPECT_EQ(
-        runTool({fixtures.string(), "out2.cpp", "--book-data", "--expect", "2633", "27", "45"},
+        runTool({fixtures.string(), at("out2.cpp"), "--book-data", "--expect", "2633", "27", "45"},
                 error),
         1);
     EXPECT_NE(error.find("fragments.tsv:0: 8 rows, the book has 2633"), std::string::npos) << error;
-    EXPECT_FALSE(std::filesystem::exists("out2.cpp"));
+    EXPECT_FALSE(std::filesystem::exists(at("out2.cpp")));
 
     // A malformed row names the file and its line; nothing is written.
-    std::filesystem::create_directory("bad");
+    const std::filesystem::path bad = folder.path() / "bad";
+    std::filesystem::create_directory(bad);
     for (const char* name :
          {"fragments.tsv", "chapters.tsv", "pictures.tsv", "picture_prefix.txt"}) {
-        std::filesystem::copy_file(fixtures / name, std::filesystem::path("bad") / name);
+        std::filesystem::copy_file(fixtures / name, bad / name);
     }
     {
-        std::ofstream pictures("bad/pictures.tsv", std::ios::app);
+        std::ofstream pictures(bad / "pictures.tsv", std::ios::app);
         pictures << "20\t3\t3\t1\t25\n";
     }
-    EXPECT_EQ(runTool({"bad", "out3.cpp"}, error), 1);
-    EXPECT_EQ(error, (std::filesystem::path("bad") / "pictures.tsv").string() +
-                         ":5: expected 6 tab-separated columns, found 5");
-    EXPECT_FALSE(std::filesystem::exists("out3.cpp"));
+    EXPECT_EQ(runTool({bad.string(), at("out3.cpp")}, error), 1);
+    EXPECT_EQ(error,
+              (bad / "pictures.tsv").string() + ":5: expected 6 tab-separated columns, found 5");
+    EXPECT_FALSE(std::filesystem::exists(at("out3.cpp")));
 
-    std::filesystem::remove("bad/chapters.tsv");
-    EXPECT_EQ(runTool({"bad", "out3.cpp"}, error), 1);
+    std::filesystem::remove(bad / "chapters.tsv");
+    EXPECT_EQ(runTool({bad.string(), at("out3.cpp")}, error), 1);
     EXPECT_NE(error.find("chapters.tsv:0: cannot be opened"), std::string::npos) << error;
 
-    EXPECT_EQ(runTool({"bad"}, error), 2);
+    EXPECT_EQ(runTool({bad.string()}, error), 2);
 }
 
 }  // namespace

@@ -15,8 +15,7 @@
 
 namespace {
 
-using booktest::CurrentFolder;
-using booktest::writeBytes;
+using booktest::BookFolder;
 
 TEST(Chapters, RomanNumerals) {
     const std::pair<int, const char16_t*> cases[] = {
@@ -113,16 +112,16 @@ TEST(Bitmaps, HeadlessLoaderReadsTheSizeOrGivesNull) {
         {"truncated header", bmp(120, 80).substr(0, 20), {0, 0}},
         {"zero width", bmp(0, 80), {0, 0}},
     };
-    CurrentFolder folder;
+    BookFolder folder;
     headless::clearBitmapLoads();
     for (const Case& c : cases) {
         if (!c.bytes.empty()) {
-            writeBytes("picture.bmp", c.bytes);
+            folder.writeBytes("picture.bmp", c.bytes);
         } else {
-            std::filesystem::remove("picture.bmp");
+            std::filesystem::remove(folder.path() / "picture.bmp");
         }
         const int liveBefore = headless::liveBitmaps();
-        platform::BitmapHandle b = platform::loadBitmap(u"picture.bmp");
+        platform::BitmapHandle b = platform::loadBitmap(folder.path() / "picture.bmp");
         EXPECT_EQ(b != nullptr, c.size.cx != 0) << c.name;
         EXPECT_EQ(platform::bitmapSize(b), c.size) << c.name;
         EXPECT_EQ(headless::liveBitmaps(), liveBefore + (b != nullptr ? 1 : 0)) << c.name;
@@ -165,8 +164,8 @@ TEST(Pictures, FileNamesFromPrefixChapterAndNumber) {
 }
 
 TEST(Pictures, PlacementReservesRoomWithoutBitmaps) {
-    CurrentFolder folder;  // no bitmap files here
-    const PicturePlacement placement(pictureRows, u"ab");
+    BookFolder folder;  // no bitmap files here
+    const PicturePlacement placement(pictureRows, u"ab", folder.path());
     const PicturePlacement none(std::span<const booktables::PictureRow>(), u"ab");
     SafeArray<Picture> pictures;
     SafeArray<Picture> nothing;
@@ -189,9 +188,9 @@ TEST(Pictures, PlacementReservesRoomWithoutBitmaps) {
 }
 
 TEST(Pictures, BitmapsAreLoadedAndReleasedWithoutMovingTheText) {
-    CurrentFolder folder;
-    writeBytes("ab1_2.bmp", bmp(200, 150));
-    const PicturePlacement placement(pictureRows, u"ab");
+    BookFolder folder;
+    folder.writeBytes("ab1_2.bmp", bmp(200, 150));
+    const PicturePlacement placement(pictureRows, u"ab", folder.path());
     headless::clearBitmapLoads();
     const int liveBefore = headless::liveBitmaps();
     std::vector<std::int32_t> starts;
@@ -224,8 +223,8 @@ TEST(Pictures, BitmapsAreLoadedAndReleasedWithoutMovingTheText) {
 }
 
 TEST(Pictures, ShortBookPlacesOnlyThePicturesOfExistingLines) {
-    CurrentFolder folder;
-    const PicturePlacement placement(pictureRows, u"ab");
+    BookFolder folder;
+    const PicturePlacement placement(pictureRows, u"ab", folder.path());
     SafeArray<Picture> pictures;
     layOut(placement, pictures, 7);  // lines 0..6: anchors 4 and 6 exist
     EXPECT_EQ(pictures.at(0).left, 300);

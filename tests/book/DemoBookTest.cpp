@@ -46,8 +46,7 @@ protected:
         if (!std::filesystem::exists(demoFolder / "book.txt")) {
             GTEST_SKIP() << "demo/book.txt is not in the source tree";
         }
-        booktest::InFolder in(demoFolder);
-        ASSERT_TRUE(model.load());
+        ASSERT_TRUE(model.load(demoFolder));
     }
     BookModel model;
 };
@@ -125,8 +124,8 @@ TEST_F(DemoBookTables, ChaptersAndPictures) {
 
     // With no bitmap files, line 5 starts 300 pixels lower than without
     // the picture after line 4.
-    booktest::CurrentFolder empty;
-    const PicturePlacement placement;
+    booktest::BookFolder empty;
+    const PicturePlacement placement(empty.path());
     ASSERT_EQ(placement.table().size(), 45u);
     SafeArray<Picture> pictures;
     ASSERT_TRUE(placement.reset(pictures));

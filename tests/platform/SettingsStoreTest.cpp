@@ -86,8 +86,7 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFile) {
     TestFolder folder;
     folder.write("lectorio.ini", "[Start]\nKey=1\n");
     // A folder in the way of the temporary copy makes the write fail.
-    std::filesystem::create_directory(folder.path /
-                                      ("lectorio.ini.tmp" + std::to_string(::getpid())));
+    std::filesystem::create_directory(platform::temporaryPathFor(folder.path / "lectorio.ini"));
     EXPECT_FALSE(platform::writeProfileString(u"Start", u"Key", u"2", u"lectorio.ini"));
     EXPECT_EQ(folder.read("lectorio.ini"), "[Start]\nKey=1\n");
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "platform/Window.h"
@@ -30,17 +31,16 @@ LResult readerProcedure(WindowHandle window, Message message, WParam wParam, LPa
 class QtReader : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lectorio-qt-reader-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder = std::filesystem::temp_directory_path() /
+                 ("lectorio-qt-reader-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(folder);
         ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);  // the settings file goes here
         std::u16string text = u"\xFEFFLes Aventures de Maravel\r\n";
         for (int i = 0; i < 40; ++i) {
             text += u"Maravel regarde la mer. ";
         }
         text += u"Fin.\r\n";
-        std::ofstream out("book.txt", std::ios::binary);
+        std::ofstream out(folder / "book.txt", std::ios::binary);
         for (char16_t c : text) {
             out.put(static_cast<char>(c & 0xFF));
             out.put(static_cast<char>(c >> 8));
@@ -48,12 +48,10 @@ protected:
     }
     void TearDown() override {
         currentHandler = nullptr;
-        std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
 
     std::filesystem::path folder;
-    std::filesystem::path previous;
 };
 
 // Pixels of the rectangle (window coordinates) that pass the test.
@@ -87,11 +85,12 @@ TEST_F(QtReader, PaintsTheCellsAndARecolouredRangeAcrossTwoDisplayLines) {
     ASSERT_NE(window, nullptr);
     showMaximized(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(qtbackend::frame(window)));
+    reader.setBookFolder(folder);
     reader.initialize();
     reader.invalidate();
 
     const TextPane& pane = reader.textPane;
-    const std::uint32_t start = reader.lineStartCell.at(1);
+    const std::uint32_t start = reader.layout.lineStartCell.at(1);
     // The paragraph's second display line starts at the first cell whose top is lower.
     std::uint32_t second = start;
     while (pane.cells.at(second).y == pane.cells.at(start).y) {
@@ -130,7 +129,7 @@ TEST_F(QtReader, PaintsTheCellsAndARecolouredRangeAcrossTwoDisplayLines) {
     EXPECT_EQ(count(image, windowRect(start), greenish), 0);
     // Nothing is drawn in the left margin.
     const Color back = systemColor(SystemColor::window);
-    EXPECT_EQ(count(image, {0, 0, reader.textLeft - 2, image.height()},
+    EXPECT_EQ(count(image, {0, 0, reader.layout.textLeft - 2, image.height()},
                     [&](const QColor& c) { return c != QColor(back.red, back.green, back.blue); }),
               0);
     destroyWindow(window);

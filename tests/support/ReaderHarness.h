@@ -1,6 +1,6 @@
 #pragma once
 // A reader window of its own on the headless desktop (1280 x 1024), started
-// on a book written into a fresh current folder. Its messages go through an
+// on a book written into a fresh folder. Its messages go through an
 // AppHandler of the test, not the program's singleton.
 
 #include <string>
@@ -16,7 +16,7 @@ public:
     ReaderHarness() {
         headless::reset();
         headless::setClientSize(1200, 900);
-        folder.enter();
+        reader.setBookFolder(folder.path);
         testsupport::createHandlerWindow(handler, u"LectorioUnderTest");
     }
     ~ReaderHarness() { testsupport::routedHandler = nullptr; }
@@ -32,7 +32,7 @@ public:
     const TextCell& cell(std::int64_t i) const { return reader.textPane.cells.at(i); }
     // Cell of character p of book line i.
     const TextCell& cellOf(std::int64_t i, std::int64_t p) const {
-        return cell(std::int64_t{reader.lineStartCell.at(i)} + p);
+        return cell(std::int64_t{reader.layout.lineStartCell.at(i)} + p);
     }
     void paint() {
         headless::clearDrawOps();

@@ -1,11 +1,11 @@
 #pragma once
-// A fresh temporary folder per test, used as the settings folder and, when
-// asked, as the current folder; everything is removed afterwards.
-
-#include <unistd.h>
+// A fresh temporary folder per test, used as the settings folder and as the
+// book's folder; everything is removed afterwards. The process's current
+// folder is never changed.
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "platform/headless/Headless.h"
@@ -13,20 +13,17 @@
 class TestFolder {
 public:
     TestFolder() {
-        char pattern[] = "/tmp/lectorio-test-XXXXXX";
-        path = ::mkdtemp(pattern);
+        static int serial = 0;
+        static const unsigned processTag = std::random_device{}();
+        path = std::filesystem::temp_directory_path() /
+               ("lectorio-test-" + std::to_string(processTag) + "-" + std::to_string(serial++));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
         headless::setConfigFolder(path);
     }
     ~TestFolder() {
-        if (!previous.empty()) {
-            std::filesystem::current_path(previous);
-        }
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
-    }
-    void enter() {
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(path);
     }
     std::string read(const std::string& name) const {
         std::ifstream in(path / name, std::ios::binary);
@@ -46,7 +43,4 @@ public:
     }
 
     std::filesystem::path path;
-
-private:
-    std::filesystem::path previous;
 };

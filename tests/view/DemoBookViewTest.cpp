@@ -21,7 +21,7 @@ protected:
         if (!booktables::fromBookData() || !std::filesystem::exists(demoFolder / "book.txt")) {
             GTEST_SKIP() << "the demo book is not in the source tree";
         }
-        booktest::InFolder in(demoFolder);
+        h.reader.setBookFolder(demoFolder);
         h.reader.initialize();
     }
     ReaderHarness h;
@@ -31,8 +31,8 @@ TEST_F(DemoBookView, ChaptersStartAtTheFirstCellOfALine) {
     const SafeArray<Chapter>& list = chapters();
     ASSERT_EQ(list.count(), 27u);
     std::set<std::uint32_t> lineStarts;
-    for (std::uint32_t i = 0; i < h.reader.lineStartCell.count(); ++i) {
-        lineStarts.insert(h.reader.lineStartCell.at(i));
+    for (std::uint32_t i = 0; i < h.reader.layout.lineStartCell.count(); ++i) {
+        lineStarts.insert(h.reader.layout.lineStartCell.at(i));
     }
     for (std::uint32_t c = 0; c < list.count(); ++c) {
         EXPECT_EQ(lineStarts.count(static_cast<std::uint32_t>(list.at(c).seekOffset)), 1u)
@@ -42,17 +42,18 @@ TEST_F(DemoBookView, ChaptersStartAtTheFirstCellOfALine) {
     const int top = h.cell(79540).y;
     EXPECT_EQ(h.reader.scrollOffset(), std::min(top, h.reader.maxScrollOffset()));
     h.reader.goToChapter(7000);
-    EXPECT_EQ(h.reader.scrollOffset(), 2 * h.reader.rowHeight);
+    EXPECT_EQ(h.reader.scrollOffset(), 2 * h.reader.layout.rowHeight);
 }
 
 TEST_F(DemoBookView, EveryFragmentIsFoundAtItsFirstCharacter) {
     const FragmentTable& table = bookModel().fragments;
-    ASSERT_EQ(h.reader.fragmentRegions.count(), 2633u);
+    ASSERT_EQ(h.reader.layout.fragmentRegions.count(), 2633u);
     for (std::uint32_t k = 0; k < table.count(); ++k) {
         const Fragment& f = table.at(k);
         const TextCell& first = h.cellOf(f.line, f.first);
         std::uint32_t found = 0;
-        ASSERT_TRUE(regionAt(h.reader.fragmentRegions, first.x + 1, first.y + 1, found)) << k;
+        ASSERT_TRUE(regionAt(h.reader.layout.fragmentRegions, first.x + 1, first.y + 1, found))
+            << k;
         // The first fragment in table order that holds the character: itself,
         // unless the one before it on the line reaches over its start.
         std::uint32_t expected = k;
@@ -60,11 +61,11 @@ TEST_F(DemoBookView, EveryFragmentIsFoundAtItsFirstCharacter) {
             expected = k - 1;
         }
         EXPECT_EQ(found, expected) << k;
-        const TextRegion& r = h.reader.fragmentRegions.at(k);
+        const TextRegion& r = h.reader.layout.fragmentRegions.at(k);
         EXPECT_GE(r.rectCount, 1) << k;
         EXPECT_LE(r.rectCount, 3) << k;
     }
-    EXPECT_GT(h.reader.sentenceRegions.count(), 2000u);
+    EXPECT_GT(h.reader.layout.sentenceRegions.count(), 2000u);
 }
 
 TEST_F(DemoBookView, TheColumnHoldsEveryWord) {
@@ -75,8 +76,8 @@ TEST_F(DemoBookView, TheColumnHoldsEveryWord) {
     for (std::uint32_t i = 0; i < cells.count(); ++i) {
         const TextCell& c = cells.at(i);
         if (c.kind == 1) {
-            ASSERT_GE(c.x, h.reader.textLeft) << i;
-            ASSERT_LE(c.right(), h.reader.textLimit) << i;
+            ASSERT_GE(c.x, h.reader.layout.textLeft) << i;
+            ASSERT_LE(c.right(), h.reader.layout.textLimit) << i;
         }
         if (i > 0) {
             ASSERT_GE(c.y, cells.at(i - 1).y) << i;

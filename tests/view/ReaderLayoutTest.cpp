@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "base/Text.h"
 #include "book/Pictures.h"
-#include "platform/Text.h"
 #include "support/ReaderHarness.h"
 
 namespace {
@@ -32,7 +32,7 @@ const std::u16string paragraph =
 std::vector<std::pair<std::int64_t, std::int64_t>> rowsOf(const ReaderHarness& h, int line,
                                                           std::int64_t cellCount) {
     std::vector<std::pair<std::int64_t, std::int64_t>> rows;
-    const std::int64_t begin = h.reader.lineStartCell.at(line);
+    const std::int64_t begin = h.reader.layout.lineStartCell.at(line);
     for (std::int64_t i = begin; i < begin + cellCount; ++i) {
         if (rows.empty() || h.cell(i).y != h.cell(rows.back().first).y) {
             rows.push_back({i, i});
@@ -49,10 +49,10 @@ protected:
 
 TEST_F(ReaderLayout, MeasuresOfA1280PixelDesktop) {
     h.start(u"Titre\r\n" + paragraph + u"\r\n");
-    EXPECT_EQ(h.reader.textLeft, 80);
-    EXPECT_EQ(h.reader.textLimit, 1120);
-    EXPECT_EQ(h.reader.wordGap, 7);  // a space is 6 wide
-    EXPECT_EQ(h.reader.rowHeight, 24);
+    EXPECT_EQ(h.reader.layout.textLeft, 80);
+    EXPECT_EQ(h.reader.layout.textLimit, 1120);
+    EXPECT_EQ(h.reader.layout.wordGap, 7);  // a space is 6 wide
+    EXPECT_EQ(h.reader.layout.rowHeight, 24);
     // The book starts two rows down; every book line's first display line is
     // indented by 8 gaps, the others start at the margin; rows follow at 36.
     EXPECT_EQ(h.cellOf(0, 0).y, 48);
@@ -71,7 +71,7 @@ TEST_F(ReaderLayout, MeasuresOfA1280PixelDesktop) {
 
 TEST_F(ReaderLayout, CellsFollowTheCharactersOfTheLine) {
     h.start(u"Titre\r\n" + paragraph + u"\r\n");
-    const std::int64_t start = h.reader.lineStartCell.at(1);
+    const std::int64_t start = h.reader.layout.lineStartCell.at(1);
     EXPECT_EQ(start, 6);  // "Titre" and its separator
     for (std::size_t p = 0; p < paragraph.size(); ++p) {
         const TextCell& c = h.cell(start + static_cast<std::int64_t>(p));
@@ -125,9 +125,9 @@ TEST_F(ReaderLayout, RowsAreJustifiedExceptTheLastOne) {
 TEST_F(ReaderLayout, SpareSevenPixelsOverTwoGoFourThenThree) {
     h.start(u"Titre\r\naa bb cc\r\n");
     const TextLine& line = bookModel().text.line(1);
-    std::uint32_t cursor = h.reader.lineStartCell.at(1);
-    h.reader.placeRow(line, 0, {3, 7, false}, 500, cursor);
-    EXPECT_EQ(cursor, h.reader.lineStartCell.at(1) + 9);
+    std::uint32_t cursor = h.reader.layout.lineStartCell.at(1);
+    h.reader.layout.placeRow(line, 0, {3, 7, false}, 500, cursor);
+    EXPECT_EQ(cursor, h.reader.layout.lineStartCell.at(1) + 9);
     const int x[] = {h.cellOf(1, 0).x, h.cellOf(1, 3).x, h.cellOf(1, 6).x};
     EXPECT_EQ(x[0], 136);
     EXPECT_EQ(x[1] - (x[0] + 24), 7 + 4);
@@ -138,8 +138,8 @@ TEST_F(ReaderLayout, SpareSevenPixelsOverTwoGoFourThenThree) {
     EXPECT_EQ(h.cellOf(1, 7).y, 500);
 
     // The same words as a book line's last row keep plain gaps.
-    cursor = h.reader.lineStartCell.at(1);
-    h.reader.placeRow(line, 0, {3, 7, true}, 500, cursor);
+    cursor = h.reader.layout.lineStartCell.at(1);
+    h.reader.layout.placeRow(line, 0, {3, 7, true}, 500, cursor);
     EXPECT_EQ(h.cellOf(1, 3).x, 136 + 24 + 7);
     EXPECT_EQ(h.cellOf(1, 6).x, 136 + 2 * (24 + 7));
 }
@@ -165,7 +165,7 @@ TEST_F(ReaderLayout, AWordWiderThanTheColumnGetsALineOfItsOwn) {
 
 TEST_F(ReaderLayout, EmptyLinesTakeOneRowWithTheirSeparator) {
     h.start(u"Titre\r\n\r\nfin\r\n");
-    EXPECT_EQ(h.reader.lineStartCell.at(2), h.reader.lineStartCell.at(1) + 1);
+    EXPECT_EQ(h.reader.layout.lineStartCell.at(2), h.reader.layout.lineStartCell.at(1) + 1);
     EXPECT_EQ(h.cellOf(1, 0).kind, 0);
     EXPECT_EQ(h.cellOf(1, 0).x, 136);
     EXPECT_EQ(h.cellOf(2, 0).y, h.cellOf(1, 0).y + 36);
@@ -217,7 +217,7 @@ TEST_F(ReaderLayout, PicturesTakeTheirRoomWithOrWithoutTheirBitmap) {
     bmp[14] = 40;
     bmp[18] = 120;  // 120 x 80
     bmp[22] = 80;
-    h.folder.write(platform::toUtf8(placement.fileName(row)), bmp);
+    h.folder.write(base::toUtf8(placement.fileName(row)), bmp);
     h.start(book);
     EXPECT_EQ(h.cellOf(row.anchorLine + 1, 0).y, after + row.advance);
     h.reader.lineDown();
@@ -243,7 +243,7 @@ protected:
     // Character p of line 1.
     const TextCell& at(int p) const { return h.cellOf(1, p); }
     const TextRegion& add(int first, int last) {
-        h.reader.addRegion(list, first, last, 1, 2, 0);
+        h.reader.layout.addRegion(list, first, last, 1, 2, 0);
         return list.at(0);
     }
     static Rect span(const TextCell& from, const TextCell& to) {
@@ -300,10 +300,10 @@ TEST_F(ReaderRegions, ThreeOrMoreDisplayLinesGiveThreeChained) {
 }
 
 TEST_F(ReaderRegions, RegionAtCountsEdgesAndTakesTheFirstInListOrder) {
-    h.reader.addRegion(list, 5, 13, 1, 0, 0);                     // one rectangle
-    h.reader.addRegion(list, rowTwo - 10, rowTwo + 3, 1, 1, 1);   // two, a gap between
-    h.reader.addRegion(list, rowTwo - 10, rowTwo + 88, 1, 2, 2);  // three, a band between
-    h.reader.addRegion(list, 0, 13, 1, 3, 3);                     // overlaps region 0
+    h.reader.layout.addRegion(list, 5, 13, 1, 0, 0);                     // one rectangle
+    h.reader.layout.addRegion(list, rowTwo - 10, rowTwo + 3, 1, 1, 1);   // two, a gap between
+    h.reader.layout.addRegion(list, rowTwo - 10, rowTwo + 88, 1, 2, 2);  // three, a band between
+    h.reader.layout.addRegion(list, 0, 13, 1, 3, 3);                     // overlaps region 0
     const Rect one = list.at(0).rects[0];
     struct Case {
         const char* name;
@@ -333,10 +333,10 @@ TEST_F(ReaderRegions, RegionAtCountsEdgesAndTakesTheFirstInListOrder) {
 TEST_F(ReaderRegions, FragmentRegionsNumberTheFragmentsOfEachLine) {
     const FragmentTable& table = bookModel().fragments;
     ASSERT_GT(table.count(), 0u);
-    ASSERT_EQ(h.reader.fragmentRegions.count(), table.count());
+    ASSERT_EQ(h.reader.layout.fragmentRegions.count(), table.count());
     std::map<std::int32_t, std::int32_t> perLine;
     for (std::uint32_t k = 0; k < table.count(); ++k) {
-        const TextRegion& r = h.reader.fragmentRegions.at(k);
+        const TextRegion& r = h.reader.layout.fragmentRegions.at(k);
         EXPECT_EQ(r.line, table.at(k).line) << k;
         EXPECT_EQ(r.first, table.at(k).first) << k;
         EXPECT_EQ(r.last, table.at(k).last) << k;
@@ -352,16 +352,16 @@ TEST_F(ReaderRegions, SentenceRegionsFollowTheFirstTranslation) {
                         u"0 0 4\r\nTitle.\r\n1 0 13\r\nFirst.\r\n1 15 90\r\nSecond.\r\n");
     h.folder.writeUtf16("book_t2.txt", u"0 0 4\r\nTitel.\r\n1 0 3\r\nNur.\r\n");
     h.start(u"Titre\r\n" + repeat(u"abcd", 60) + u"\r\n");
-    ASSERT_EQ(h.reader.sentenceRegions.count(), 3u);
-    EXPECT_EQ(h.reader.sentenceRegions.at(0).line, 0);
-    const TextRegion& second = h.reader.sentenceRegions.at(2);
+    ASSERT_EQ(h.reader.layout.sentenceRegions.count(), 3u);
+    EXPECT_EQ(h.reader.layout.sentenceRegions.at(0).line, 0);
+    const TextRegion& second = h.reader.layout.sentenceRegions.at(2);
     EXPECT_EQ(second.line, 1);
     EXPECT_EQ(second.subIndex, 1);
     EXPECT_EQ(second.first, 15);
     EXPECT_EQ(second.last, 90);
     EXPECT_EQ(second.rectCount, 2);  // 90 is the first character of row 2
     std::uint32_t index = 9;
-    EXPECT_TRUE(regionAt(h.reader.sentenceRegions, at(3).x, at(3).y, index));
+    EXPECT_TRUE(regionAt(h.reader.layout.sentenceRegions, at(3).x, at(3).y, index));
     EXPECT_EQ(index, 1u);
 }
 

@@ -95,16 +95,16 @@ TEST_F(ReaderPaint, RunsOfLettersAndApostrophesInTheColourOfTheirFirstCell) {
     EXPECT_NE(drawnAt(h.cellOf(1, 13).x, h.cellOf(1, 13).y), nullptr);  // the 2
 
     // Recolouring the letters after the apostrophe leaves the run black...
-    h.reader.textPane.recolourCells(colours::reading, h.reader.lineStartCell.at(1) + 2,
-                                    h.reader.lineStartCell.at(1) + 4);
+    h.reader.textPane.recolourCells(colours::reading, h.reader.layout.lineStartCell.at(1) + 2,
+                                    h.reader.layout.lineStartCell.at(1) + 4);
     h.paint();
     const headless::DrawOp* eau = drawnAt(h.cellOf(1, 0).x, h.cellOf(1, 0).y);
     ASSERT_NE(eau, nullptr);
     EXPECT_EQ(eau->text, u"l'eau");
     EXPECT_EQ(eau->textColor, (Color{0, 0, 0}));
     // ...and its first letter colours the whole run; the comma keeps its own.
-    h.reader.textPane.recolourCells(colours::reading, h.reader.lineStartCell.at(1),
-                                    h.reader.lineStartCell.at(1));
+    h.reader.textPane.recolourCells(colours::reading, h.reader.layout.lineStartCell.at(1),
+                                    h.reader.layout.lineStartCell.at(1));
     h.paint();
     EXPECT_EQ(drawnAt(h.cellOf(1, 0).x, h.cellOf(1, 0).y)->textColor, colours::reading);
     EXPECT_EQ(drawnAt(h.cellOf(1, 5).x, h.cellOf(1, 5).y)->textColor, (Color{0, 0, 0}));
@@ -134,7 +134,7 @@ TEST_F(ReaderPaint, RecolourAskForTheRangesPartOnItsLastDisplayLine) {
     }
     h.start(u"Titre\r\n" + paragraph + u"\r\n");
     h.reader.lineDown();  // offset 20
-    const std::uint32_t start = h.reader.lineStartCell.at(1);
+    const std::uint32_t start = h.reader.layout.lineStartCell.at(1);
     const std::uint32_t first = start + 80;  // row 1
     const std::uint32_t last = start + 110;  // row 2, which starts at character 90
     headless::clearInvalidatedRects(h.handle());
@@ -241,7 +241,7 @@ TEST_F(ReaderPaint, ChapterJumpsScrollToTheChaptersFirstCell) {
             << c.name;
         EXPECT_EQ(headless::state(h.handle()).invalidations, invalidations + 1) << c.name;
     }
-    EXPECT_EQ(topOf(0), 2 * h.reader.rowHeight);  // the book's first line at the top
+    EXPECT_EQ(topOf(0), 2 * h.reader.layout.rowHeight);  // the book's first line at the top
 }
 
 TEST_F(ReaderPaint, SwitchingTranslationsKeepsTheBalloonsTranslationShown) {

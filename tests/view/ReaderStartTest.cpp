@@ -15,7 +15,6 @@ protected:
     void SetUp() override {
         headless::reset();
         headless::setClientSize(1200, 900);
-        folder.enter();
     }
     void writeBook(int lines) {
         std::u16string text = u"Les Aventures de Maravel\r\n";
@@ -31,6 +30,7 @@ protected:
         AppHandler* handler = AppHandler::instance();
         EXPECT_NE(handler, nullptr);
         theReaderWindow->setScrollOffset(0);  // the one window object outlives each case
+        theReaderWindow->setBookFolder(folder.path);
         EXPECT_EQ(handler->start(nullptr), 1);
         return *theReaderWindow;
     }
@@ -103,8 +103,8 @@ TEST_F(ReaderStart, MissingBookShowsTheErrorLine) {
     ASSERT_EQ(bookModel().text.lines.count(), 1u);
     // The error line is too long for one display line: the document ends at
     // the top of its second one.
-    const int rowAdvance = reader.rowHeight + reader.rowHeight / 2;
-    EXPECT_EQ(reader.maxScrollOffset(), 2 * reader.rowHeight + rowAdvance);
+    const int rowAdvance = reader.layout.rowHeight + reader.layout.rowHeight / 2;
+    EXPECT_EQ(reader.maxScrollOffset(), 2 * reader.layout.rowHeight + rowAdvance);
     EXPECT_EQ(reader.maxScrollOffset(), reader.documentHeight());
 }
 

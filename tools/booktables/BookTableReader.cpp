@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 namespace booktables {
 namespace {
@@ -21,7 +21,7 @@ std::string located(const std::string& name, int line, const std::string& messag
 // UTF-8 to UTF-16; false on a malformed sequence, an overlong form, a
 // surrogate code point or a control character.
 bool decodeUtf8(std::string_view in, std::u16string& out) {
-    if (!platform::fromUtf8Strict(in, out)) {
+    if (!base::fromUtf8Strict(in, out)) {
         return false;
     }
     for (char16_t unit : out) {
@@ -152,33 +152,6 @@ bool time(const Row& row, std::size_t column, const char* what, const std::strin
     return true;
 }
 
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
 // A u"..." literal: printable ASCII as is, everything else as a universal
 // character name, so the generated file is plain ASCII.
 std::string literal(std::u16string_view text) {
@@ -193,11 +166,16 @@ std::string literal(std::u16string_view text) {
             out += "\\?";  // no trigraphs
         } else if (unit >= 0x20 && unit < 0x7F) {
             out += static_cast<char>(unit);
-        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
+                   text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             const std::uint32_t cp = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             std::snprintf(buffer, sizeof buffer, "\\U%08X", static_cast<unsigned>(cp));
             out += buffer;
             ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            // A lone surrogate can't be named in a literal; strict decoding
+            // never lets one through, so this is only a guard.
+            out += "\\uFFFD";
         } else {
             std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(unit));
             out += buffer;
@@ -378,7 +356,7 @@ bool checkTables(const Tables& tables, const Expected& expected, std::string& er
         const auto found = chapterOf.find(tables.fragments[i].wavName);
         if (found == chapterOf.end()) {
             error = located(tables.fragmentsName, line,
-                            "wavName \"" + utf8(tables.fragments[i].wavName) +
+                            "wavName \"" + base::toUtf8(tables.fragments[i].wavName) +
                                 "\" is no chapter's wavName in chapters.tsv");
             return false;
         }

@@ -1,8 +1,8 @@
-#include "platform/Text.h"
+#include "base/Text.h"
 
 #include <cstdint>
 
-namespace platform {
+namespace base {
 
 std::string toUtf8(std::u16string_view text) {
     std::string out;
@@ -111,4 +111,4 @@ bool fromUtf8Strict(std::string_view text, std::u16string& out) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace base

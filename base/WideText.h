@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "book/SafeArray.h"
+#include "base/SafeArray.h"
 
 class WideText : public SafeArray<char16_t> {
 public:

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 namespace {
 
 TEST(TextConversion, WellFormedTextRoundTrips) {
     const std::u16string text = u"Maravel, l'été à Brocéliande — Маравель 😀";
-    const std::string utf8 = platform::toUtf8(text);
-    EXPECT_EQ(platform::fromUtf8(utf8), text);
+    const std::string utf8 = base::toUtf8(text);
+    EXPECT_EQ(base::fromUtf8(utf8), text);
     std::u16string strict;
-    ASSERT_TRUE(platform::fromUtf8Strict(utf8, strict));
+    ASSERT_TRUE(base::fromUtf8Strict(utf8, strict));
     EXPECT_EQ(strict, text);
 }
 
@@ -27,12 +27,12 @@ TEST(TextConversion, MalformedInputIsReplacedOrRefused) {
         {"invalid lead byte", "\xFF", u"\uFFFD"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::fromUtf8(c.bytes), c.lenient) << c.name;
+        EXPECT_EQ(base::fromUtf8(c.bytes), c.lenient) << c.name;
         std::u16string strict = u"left over";
-        EXPECT_FALSE(platform::fromUtf8Strict(c.bytes, strict)) << c.name;
+        EXPECT_FALSE(base::fromUtf8Strict(c.bytes, strict)) << c.name;
     }
     // An unpaired surrogate in UTF-16 becomes U+FFFD in UTF-8.
-    EXPECT_EQ(platform::toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+    EXPECT_EQ(base::toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
 }  // namespace

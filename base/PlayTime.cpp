@@ -1,4 +1,4 @@
-#include "book/PlayTime.h"
+#include "base/PlayTime.h"
 
 void PlayTime::set(std::int32_t h, std::int32_t m, std::int32_t s, std::int32_t ms) {
     hours = h;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "book/PlayTime.h"
-#include "book/SafeArray.h"
-#include "book/WideText.h"
+#include "base/PlayTime.h"
+#include "base/SafeArray.h"
+#include "base/WideText.h"
 
 namespace {
 

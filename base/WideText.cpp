@@ -1,4 +1,4 @@
-#include "book/WideText.h"
+#include "base/WideText.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace base {
 
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
@@ -13,4 +13,4 @@ std::u16string fromUtf8(std::string_view text);
 // sequence, a surrogate code point or a value past U+10FFFF.
 bool fromUtf8Strict(std::string_view text, std::u16string& out);
 
-}  // namespace platform
+}  // namespace base
