@@ -439,9 +439,25 @@ TEST(BookModelMarkers, MatchNeedsTheWholeFormOnAShortLine) {
     EXPECT_EQ(line.markers.at(2).matchedForm, WordFormMarker::noMatch);
 }
 
-TEST(BookModelInstance, OneProcessWideModel) {
-    EXPECT_EQ(&bookModel(), &bookModel());
-    EXPECT_EQ(bookModel().text.lines.count(), 0u);  // empty until loaded
+TEST(BookModelInstance, ReloadingReplacesTheWholeBook) {
+    // The process-wide model is loaded again by every reader started in a
+    // run; nothing of the earlier book may stay behind.
+    BookFolder first;
+    first.writeText("book.txt", u"Un\r\nDeux\r\nTrois\r\n");
+    first.writeText("book_t1.txt", u"0 0 1\r\nOne\r\n");
+    BookFolder second;
+    second.writeText("book.txt", u"Seul\r\n");
+    ASSERT_TRUE(bookModel().load(first.path()));
+    ASSERT_EQ(bookModel().text.translationCount(), 1u);
+    ASSERT_TRUE(bookModel().load(second.path()));
+
+    const BookModel& model = bookModel();
+    ASSERT_EQ(model.text.lines.count(), 2u);
+    EXPECT_EQ(lineText(model, 0), u"Seul\r");
+    EXPECT_EQ(model.text.translationCount(), 0u);
+    EXPECT_EQ(model.text.line(0).translations.count(), 0u);
+    EXPECT_EQ(model.totalChars, 5);
+    EXPECT_TRUE(model.bookFound());
 }
 
 }  // namespace

@@ -60,11 +60,18 @@ TEST(Chapters, CompiledTableGivesOneChapterPerRow) {
     const auto rows = booktables::chapterRows();
     ASSERT_EQ(list.count(), rows.size());
     EXPECT_EQ(&list, &chapters());
+    // The numerals written out, so that the headings are checked against
+    // something other than the formula that made them.
+    const char16_t* numerals[] = {u"I",    u"II",    u"III",  u"IV",    u"V",    u"VI",   u"VII",
+                                  u"VIII", u"IX",    u"X",    u"XI",    u"XII",  u"XIII", u"XIV",
+                                  u"XV",   u"XVI",   u"XVII", u"XVIII", u"XIX",  u"XX",   u"XXI",
+                                  u"XXII", u"XXIII", u"XXIV", u"XXV",   u"XXVI", u"XXVII"};
+    ASSERT_LE(list.count(), std::size(numerals));
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         EXPECT_EQ(list.at(i).menuId, 7000 + static_cast<int>(i));
-        const std::u16string expected =
-            u"Le Chapitre " + romanNumeral(static_cast<int>(i) + 1) + u" - " + rows[i].title;
-        EXPECT_EQ(list.at(i).heading.view(), expected);
+        EXPECT_EQ(list.at(i).heading.view(),
+                  std::u16string(u"Le Chapitre ") + numerals[i] + u" - " + rows[i].title)
+            << i;
     }
     EXPECT_EQ(list.at(0).seekOffset, 0);
 }

@@ -12,20 +12,12 @@
 #include "book/Chapters.h"
 #include "book/Pictures.h"
 #include "platform/headless/Headless.h"
+#include "support/BookFigures.h"
 #include "tests/book/BookFiles.h"
 
 namespace {
 
 const std::filesystem::path demoFolder = std::filesystem::path(LECTORIO_SOURCE_DIR) / "demo";
-
-// The book's chapters: first fragment index and seek offset of each.
-const std::int32_t chapterFirstFragment[27] = {
-    0,    105,  232,  302,  436,  562,  603,  732,  844,  914,  1125, 1178, 1202, 1342,
-    1453, 1585, 1618, 1711, 1732, 1757, 1791, 2022, 2059, 2077, 2189, 2316, 2563};
-const std::int32_t chapterSeekOffset[27] = {0,     2599,  6335,  8537,  12807, 16773, 17949,
-                                            21950, 25756, 27972, 34211, 35864, 36726, 41004,
-                                            44683, 48983, 50462, 53286, 53818, 54751, 55950,
-                                            62543, 63799, 64400, 67814, 71766, 79540};
 
 class DemoBookTables : public ::testing::Test {
 protected:
@@ -54,7 +46,7 @@ protected:
 TEST_F(DemoBookTables, FragmentsInBookOrderWithTheirChapterRuns) {
     FragmentTable table;
     ASSERT_TRUE(table.fill());
-    ASSERT_EQ(table.count(), 2633u);
+    ASSERT_EQ(table.count(), static_cast<std::uint32_t>(bookfigures::fragments));
 
     Fragment copy;
     EXPECT_FALSE(table.copyFragment(2633, copy));
@@ -73,44 +65,37 @@ TEST_F(DemoBookTables, FragmentsInBookOrderWithTheirChapterRuns) {
             EXPECT_GE(f.line, table.at(k - 1).line) << k;
             EXPECT_LE(f.line - table.at(k - 1).line, 3) << k;
         }
-        if (chapter + 1 < 27 && static_cast<std::int32_t>(k) == chapterFirstFragment[chapter + 1]) {
+        if (chapter + 1 < 27 &&
+            static_cast<std::int32_t>(k) == bookfigures::chapters[chapter + 1].firstFragment) {
             ++chapter;
         }
         EXPECT_TRUE(f.wavName.equals(list.at(chapter).wavName)) << k;
         EXPECT_GE(PlayTime::difference(f.end, f.start), 150) << k;
         EXPECT_EQ(f.start.hours, 0) << k;
     }
-    EXPECT_EQ(linesWithFragments.size(), 718u);
+    EXPECT_EQ(linesWithFragments.size(), static_cast<std::size_t>(bookfigures::linesWithFragments));
     EXPECT_EQ(*linesWithFragments.rbegin(), 765);
 
     // Published rows.
-    const struct {
-        int index, line, first, last;
-        std::uint32_t start, end;
-    } rows[] = {{0, 0, 0, 23, 0, 1730},
-                {1, 1, 0, 15, 1980, 3230},
-                {2, 4, 0, 22, 33220, 34310},
-                {3, 4, 24, 41, 34320, 35550},
-                {19, 6, 0, 27, 60700, 61870},
-                {105, 15, 0, 13, 10, 30000},
-                {2632, 765, 433, 468, 233530, 294140}};
-    for (const auto& r : rows) {
+    for (const auto& r : bookfigures::exampleRows) {
         const Fragment& f = table.at(r.index);
         EXPECT_EQ(f.line, r.line) << r.index;
         EXPECT_EQ(f.first, r.first) << r.index;
         EXPECT_EQ(f.last, r.last) << r.index;
-        EXPECT_EQ(f.start.toMilliseconds(), r.start) << r.index;
-        EXPECT_EQ(f.end.toMilliseconds(), r.end) << r.index;
+        EXPECT_EQ(f.start.toMilliseconds(), r.startMs) << r.index;
+        EXPECT_EQ(f.end.toMilliseconds(), r.endMs) << r.index;
     }
-    EXPECT_EQ(PlayTime::difference(table.at(105).end, table.at(105).start), 29990);
-    EXPECT_EQ(PlayTime::difference(table.at(2632).end, table.at(2632).start), 60610);
+    EXPECT_EQ(PlayTime::difference(table.at(105).end, table.at(105).start),
+              bookfigures::row105Duration);
+    EXPECT_EQ(PlayTime::difference(table.at(2632).end, table.at(2632).start),
+              bookfigures::lastRowDuration);
 }
 
 TEST_F(DemoBookTables, ChaptersAndPictures) {
     const SafeArray<Chapter>& list = chapters();
     ASSERT_EQ(list.count(), 27u);
     for (int i = 0; i < 27; ++i) {
-        EXPECT_EQ(list.at(i).seekOffset, chapterSeekOffset[i]) << i;
+        EXPECT_EQ(list.at(i).seekOffset, bookfigures::chapters[i].seek) << i;
         EXPECT_EQ(list.at(i).menuId, 7000 + i);
         const std::u16string wav(list.at(i).wavName.view());
         const std::u16string number = {static_cast<char16_t>(u'0' + (i + 1) / 10),
@@ -196,8 +181,8 @@ TEST_F(DemoBookText, LinesTranslationsAndTotals) {
     EXPECT_LE(cells, model.totalChars + static_cast<std::int64_t>(model.text.lines.count()));
     for (int c = 0; c < 27; ++c) {
         const std::int32_t from =
-            c == 0 ? 0 : model.fragments.at(chapterFirstFragment[c] - 1).line + 1;
-        const std::int32_t to = model.fragments.at(chapterFirstFragment[c]).line;
+            c == 0 ? 0 : model.fragments.at(bookfigures::chapters[c].firstFragment - 1).line + 1;
+        const std::int32_t to = model.fragments.at(bookfigures::chapters[c].firstFragment).line;
         bool found = false;
         for (std::int32_t line = from; line <= to && !found; ++line) {
             found = lineStart[line] == chapters().at(c).seekOffset;

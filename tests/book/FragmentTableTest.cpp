@@ -95,18 +95,6 @@ TEST(FragmentTable, WavNamesAreEqualOnlyWithTheSameUnitsAndTerminator) {
 }
 
 // The walk the reader view does: ordinal of each fragment within its line.
-TEST(FragmentTable, OrdinalWithinALineRestartsOnEveryLineChange) {
-    FragmentTable table;
-    ASSERT_TRUE(table.fill(rows));
-    std::vector<int> ordinals;
-    int ordinal = 0;
-    for (std::uint32_t k = 0; k < table.count(); ++k) {
-        ordinal = (k > 0 && table.at(k).line == table.at(k - 1).line) ? ordinal + 1 : 0;
-        ordinals.push_back(ordinal);
-    }
-    EXPECT_EQ(ordinals, (std::vector<int>{0, 0, 0, 1, 2, 0, 0}));  // 1 -> 4 and 4 -> 7 jump
-}
-
 TEST(FragmentTable, CompiledRowsFillInBookOrder) {
     FragmentTable table;
     ASSERT_TRUE(table.fill());

@@ -8,6 +8,7 @@
 
 #include "book/BookTables.h"
 #include "book/Chapters.h"
+#include "support/BookFigures.h"
 #include "support/ReaderHarness.h"
 #include "tests/book/BookFiles.h"
 
@@ -47,7 +48,8 @@ TEST_F(DemoBookView, ChaptersStartAtTheFirstCellOfALine) {
 
 TEST_F(DemoBookView, EveryFragmentIsFoundAtItsFirstCharacter) {
     const FragmentTable& table = bookModel().fragments;
-    ASSERT_EQ(h.reader.layout.fragmentRegions.count(), 2633u);
+    ASSERT_EQ(h.reader.layout.fragmentRegions.count(),
+              static_cast<std::uint32_t>(bookfigures::fragments));
     for (std::uint32_t k = 0; k < table.count(); ++k) {
         const Fragment& f = table.at(k);
         const TextCell& first = h.cellOf(f.line, f.first);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "book/BookTables.h"
+#include "book/FragmentTable.h"
 #include "book/Pictures.h"
 #include "support/ReaderHarness.h"
 
@@ -27,6 +29,18 @@ const std::u16string paragraph =
     u"en comptant chaque pas comme il le faisait depuis trente ans. Dehors, la mer "
     u"grondait contre les rochers et le vent sifflait dans les fentes de la porte. "
     u"Il pensait a sa fille, partie pour la ville, et aux lettres qui n'arrivaient plus.";
+
+// A character's width in the 24-pixel text font, by the headless backend's
+// documented metrics.
+int headlessWidth(char16_t c) {
+    if (std::u16string_view(u" .,;:'!|ijlt").find(c) != std::u16string_view::npos) {
+        return 6;
+    }
+    if (std::u16string_view(u"mwMW").find(c) != std::u16string_view::npos) {
+        return 18;
+    }
+    return 12;
+}
 
 // The display lines of book line i: for each, the cells (first, last) it holds.
 std::vector<std::pair<std::int64_t, std::int64_t>> rowsOf(const ReaderHarness& h, int line,
@@ -81,7 +95,7 @@ TEST_F(ReaderLayout, CellsFollowTheCharactersOfTheLine) {
         EXPECT_EQ(c.height, 24) << p;
         EXPECT_EQ(c.colour(), (Color{0, 0, 0})) << p;
         if (!space) {
-            EXPECT_EQ(c.width, paragraph[p] == u'm' ? 18 : (c.width == 6 ? 6 : 12)) << p;
+            EXPECT_EQ(c.width, headlessWidth(paragraph[p])) << p;
         }
     }
     // The separator after the last word holds a space too.
@@ -142,6 +156,32 @@ TEST_F(ReaderLayout, SpareSevenPixelsOverTwoGoFourThenThree) {
     h.reader.layout.placeRow(line, 0, {3, 7, true}, 500, cursor);
     EXPECT_EQ(h.cellOf(1, 3).x, 136 + 24 + 7);
     EXPECT_EQ(h.cellOf(1, 6).x, 136 + 2 * (24 + 7));
+}
+
+TEST_F(ReaderLayout, AWordEndingAtTheColumnEdgeStaysOnItsLine) {
+    // Seven words from the indent at 136: six of 11 letters (132 pixels) and
+    // a last one that ends exactly at textLimit (1120), or 6 pixels past it.
+    std::u16string six;
+    for (int i = 0; i < 6; ++i) {
+        six += std::u16string(11, u'a') + u" ";
+    }
+    const struct {
+        const char* name;
+        std::u16string last;
+        bool staysOnTheFirstRow;
+    } cases[] = {
+        {"ends exactly at the limit", std::u16string(12, u'a') + u"i", true},
+        {"ends one narrow letter past it", std::u16string(12, u'a') + u"ii", false},
+    };
+    for (const auto& c : cases) {
+        h.start(u"Titre\r\n" + six + c.last + u" fin\r\n");
+        const TextCell& first = h.cellOf(1, 0);
+        const TextCell& lastWord = h.cellOf(1, 6 * 12);
+        EXPECT_EQ(lastWord.y == first.y, c.staysOnTheFirstRow) << c.name;
+        if (c.staysOnTheFirstRow) {
+            EXPECT_EQ(h.cellOf(1, 6 * 12 + 12).right(), 1120) << c.name;
+        }
+    }
 }
 
 TEST_F(ReaderLayout, AWordWiderThanTheColumnGetsALineOfItsOwn) {
@@ -286,6 +326,22 @@ TEST_F(ReaderRegions, TwoDisplayLinesEndingFurtherLeftGiveTwo) {
     ASSERT_EQ(r.rectCount, 2);
     EXPECT_EQ(r.rects[0], span(at(rowTwo - 10), at(rowTwo - 2)));
     EXPECT_EQ(r.rects[1], span(at(rowTwo), at(rowTwo + 3)));
+
+    // Ending exactly at the first character's x is not further left: the
+    // two parts touch, and the band between them joins them (three).
+    int first = -1;
+    int last = -1;
+    for (int c = 0; c < rowTwo - 1 && first < 0; ++c) {
+        for (int d = rowTwo; d < rowThree - 1; ++d) {
+            if (at(c).kind == 1 && at(d).kind == 1 && at(d).right() == at(c).x) {
+                first = c;
+                last = d;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(first, 0) << "no character of row 2 ends where one of row 1 starts";
+    EXPECT_EQ(add(first, last).rectCount, 3);
 }
 
 TEST_F(ReaderRegions, ThreeOrMoreDisplayLinesGiveThreeChained) {
@@ -343,6 +399,32 @@ TEST_F(ReaderRegions, FragmentRegionsNumberTheFragmentsOfEachLine) {
         EXPECT_EQ(r.subIndex, perLine[r.line]++) << k;
         EXPECT_GE(r.rectCount, 1) << k;
     }
+}
+
+TEST_F(ReaderRegions, FragmentOrdinalsRestartOnEveryLineChange) {
+    // Lines 1 -> 4 and 4 -> 7 jump; line 4 holds three fragments.
+    const booktables::FragmentRow rows[] = {
+        {0, 0, 3, u"01 Un.wav", {0, 0, 0, 0}, {0, 0, 1, 730}},
+        {1, 0, 15, u"01 Un.wav", {0, 0, 1, 980}, {0, 0, 3, 230}},
+        {4, 0, 22, u"01 Un.wav", {0, 0, 33, 220}, {0, 0, 34, 310}},
+        {4, 24, 41, u"01 Un.wav", {0, 0, 34, 320}, {0, 0, 35, 550}},
+        {4, 43, 50, u"01 Un.wav", {0, 0, 35, 560}, {0, 0, 36, 0}},
+        {7, 0, 13, u"02 Deux.wav", {0, 0, 0, 10}, {0, 0, 30, 0}},
+        {8, 1, 9, u"02 Deux.wav", {0, 0, 30, 10}, {0, 1, 0, 0}},
+    };
+    std::u16string book = u"Titre\r\n";
+    for (int line = 1; line < 9; ++line) {
+        book += repeat(u"abcd", 12) + u"\r\n";
+    }
+    h.start(book);
+    FragmentTable table;
+    ASSERT_TRUE(table.fill(rows));
+    h.reader.layout.buildFragmentRegions(table);
+    std::vector<std::int32_t> ordinals;
+    for (std::uint32_t k = 0; k < h.reader.layout.fragmentRegions.count(); ++k) {
+        ordinals.push_back(h.reader.layout.fragmentRegions.at(k).subIndex);
+    }
+    EXPECT_EQ(ordinals, (std::vector<std::int32_t>{0, 0, 0, 1, 2, 0, 0}));
 }
 
 TEST_F(ReaderRegions, SentenceRegionsFollowTheFirstTranslation) {

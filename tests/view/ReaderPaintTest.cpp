@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -63,6 +65,9 @@ TEST_F(ReaderPaint, OnlyDisplayLinesWhollyInsideTheWindowAreDrawn) {
         {"row 1 at the very top", 84, 132, {u"un", u"deux", u"trois", u"quatre"}},
         {"row 1 one pixel above", 85, 96, {u"deux", u"trois", u"quatre"}},
         {"row 4 one pixel too low", 85, 95, {u"deux", u"trois"}},
+        // The first visible cell is "deux" now; the offset lands exactly on
+        // the top of the display line before it: the search starts over.
+        {"back exactly onto the line before", 84, 96, {u"un", u"deux", u"trois"}},
         {"back up to the top", 0, 96, {u"zero", u"un", u"deux"}},
     };
     for (const Case& c : cases) {
@@ -147,6 +152,15 @@ TEST_F(ReaderPaint, RecolourAskForTheRangesPartOnItsLastDisplayLine) {
     ASSERT_EQ(headless::invalidatedRects(h.handle()).size(), 1u);
     EXPECT_EQ(headless::invalidatedRects(h.handle())[0],
               (Rect{rowStart.x, rowStart.y - 20, end.right(), end.bottom() - 20}));
+
+    // A last cell past the end, up to the largest index, stops at the last
+    // cell: the array's default element is never coloured.
+    const std::uint32_t count = h.reader.textPane.cells.count();
+    for (const std::uint32_t past : {count, std::numeric_limits<std::uint32_t>::max()}) {
+        h.reader.textPane.recolourCells(colours::dictionary, count - 2, past);
+        EXPECT_EQ(h.cell(count - 1).colour(), colours::dictionary) << past;
+        EXPECT_EQ(h.reader.textPane.cells.at(count).colour(), Color{}) << past;
+    }
 
     // An empty range colours nothing and asks for an empty rectangle.
     headless::clearInvalidatedRects(h.handle());

@@ -96,6 +96,7 @@ TEST_F(ReaderStart, StoredOffsetsAreClampedToTheDocument) {
 }
 
 TEST_F(ReaderStart, MissingBookShowsTheErrorLine) {
+    store("7420");
     ReaderWindow& reader = start();
     EXPECT_EQ(windowTitle(reader.windowHandle()),
               u"Error - the file book.txt is not found. Please check that all necessary files are "
@@ -106,6 +107,9 @@ TEST_F(ReaderStart, MissingBookShowsTheErrorLine) {
     const int rowAdvance = reader.layout.rowHeight + reader.layout.rowHeight / 2;
     EXPECT_EQ(reader.maxScrollOffset(), 2 * reader.layout.rowHeight + rowAdvance);
     EXPECT_EQ(reader.maxScrollOffset(), reader.documentHeight());
+    // The reader's place in the book is kept for the next start with the book.
+    EXPECT_EQ(reader.scrollOffset(), 0);
+    EXPECT_EQ(stored(), 7420);
 }
 
 }  // namespace
