@@ -3,8 +3,10 @@
 #   scripts/lectorio.sh run    install what is missing, build, make the demo book's media if
 #                              missing, start the reader on the demo book
 #   scripts/lectorio.sh test   install what is missing, build, make the demo book's media if
-#                              missing, run every test (ctest), then again in a second build
-#                              under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
+#                              missing, run every test (ctest), run the test programs again in
+#                              shuffled order, then run the tests in a build under
+#                              AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and
+#                              in one under ThreadSanitizer, Qt backend included (build-tsan/)
 #   scripts/lectorio.sh build  install what is missing and build
 # Idempotent: packages already installed and an up-to-date build cost a few seconds.
 set -euo pipefail
@@ -12,6 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
 build_asan="$root/build-asan"
+build_tsan="$root/build-tsan"
 mode="${1:-}"
 
 packages=(
@@ -53,6 +56,27 @@ build_sanitized() {
     cmake --build "$build_asan" -j "$(nproc)"
 }
 
+# The tests with ThreadSanitizer, the Qt backend's included.
+build_thread_sanitized() {
+    if [ ! -f "$build_tsan/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build_tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+            -DLECTORIO_SANITIZER=thread -DLECTORIO_BACKEND=qt -DLECTORIO_BENCH=OFF
+    fi
+    cmake --build "$build_tsan" -j "$(nproc)"
+}
+
+# Every test program once more, its tests in a random order (the seed is
+# printed), so that no test depends on another having run before it.
+run_shuffled() {
+    local status=0
+    "$build/tests/lectorio_tests" --gtest_shuffle --gtest_brief=1 || status=1
+    QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_qt_tests" --gtest_shuffle \
+        --gtest_brief=1 || status=1
+    LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" --gtest_shuffle \
+        --gtest_brief=1 || status=1
+    return $status
+}
+
 # The demo book's recordings and pictures are generated, not committed: make
 # them when they are missing or older than the book's tables (a quick check).
 demo_media() {
@@ -73,8 +97,17 @@ case "$mode" in
         build_all
         demo_media
         LECTORIO_REQUIRE_MEDIA=1 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+        echo "== the test programs again, in shuffled order"
+        run_shuffled
+        echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
         build_sanitized
         ctest --test-dir "$build_asan" --output-on-failure -j "$(nproc)"
+        echo "== ThreadSanitizer"
+        build_thread_sanitized
+        # The demo-book generator's runs are left out here: they test its
+        # output, which the two runs above cover, and take long under TSan.
+        ctest --test-dir "$build_tsan" --output-on-failure -j "$(nproc)" \
+            -E '^DemoBook(Generator|Media)\.'
         ;;
     build)
         install_missing
