@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/Settings.h"
+#include "platform/headless/HeadlessInternal.h"
 
 namespace platform {
 struct WindowObject {
@@ -27,18 +28,6 @@ namespace {
 
 using namespace platform;
 
-int fontWidth(char16_t unit, int height) {
-    static const std::u16string narrow = u" .,;:'!|ijlt";
-    static const std::u16string wide = u"mwMW";
-    int w = height / 2;
-    if (narrow.find(unit) != std::u16string::npos) {
-        w = height / 4;
-    } else if (wide.find(unit) != std::u16string::npos) {
-        w = height * 3 / 4;
-    }
-    return w < 1 ? 1 : w;
-}
-
 struct Backend {
     int desktopWidth = 1280;
     int desktopHeight = 1024;
@@ -47,7 +36,6 @@ struct Backend {
     std::map<std::u16string, WindowClassInfo> classes;
     std::vector<std::unique_ptr<WindowObject>> windows;
     WindowHandle last = nullptr;
-    std::vector<DrawOp> ops;
     std::vector<std::unique_ptr<ControlObject>> controls;
     std::filesystem::path configFolder;
     std::mutex queueLock;  // guards queue and quit (posted from any thread)
@@ -59,77 +47,6 @@ Backend& backend() {
     static Backend b;
     return b;
 }
-
-class RecordingContext : public DrawContext {
-public:
-    FontHandle createFont(const FontSpec& request) override {
-        heights.push_back(request.height > 0 ? request.height : 16);
-        return static_cast<FontHandle>(heights.size());
-    }
-    FontHandle selectFont(FontHandle font) override {
-        const FontHandle previous = selected;
-        if (font > 0 && static_cast<std::size_t>(font) <= heights.size()) {
-            selected = font;
-        }
-        return previous;
-    }
-    Size textExtent(std::u16string_view text) override {
-        const int h = height();
-        int w = 0;
-        for (char16_t unit : text) {
-            w += fontWidth(unit, h);
-        }
-        return {w, h};
-    }
-    void setTextColor(Color color) override { textColor = color; }
-    void setBackgroundColor(Color color) override { backColor = color; }
-    void setBackgroundOpaque(bool value) override { opaque = value; }
-    void textOut(int x, int y, std::u16string_view text) override {
-        DrawOp op = base();
-        op.kind = DrawOp::textOut;
-        op.x = x;
-        op.y = y;
-        op.text = std::u16string(text);
-        backend().ops.push_back(op);
-    }
-    void fillRect(const Rect& rect, Color color) override {
-        DrawOp op = base();
-        op.kind = DrawOp::fillRect;
-        op.rect = rect;
-        op.backColor = color;
-        backend().ops.push_back(op);
-    }
-    void drawBitmap(int x, int y, BitmapHandle bitmap) override {
-        if (bitmap == nullptr) {
-            return;
-        }
-        const Size size = bitmapSize(bitmap);
-        DrawOp op = base();
-        op.kind = DrawOp::bitmap;
-        op.x = x;
-        op.y = y;
-        op.rect = {x, y, x + size.cx, y + size.cy};
-        backend().ops.push_back(op);
-    }
-
-private:
-    int height() const {
-        return selected > 0 ? heights[static_cast<std::size_t>(selected) - 1] : 16;
-    }
-    DrawOp base() const {
-        DrawOp op;
-        op.textColor = textColor;
-        op.backColor = backColor;
-        op.opaque = opaque;
-        op.fontHeight = height();
-        return op;
-    }
-    std::vector<int> heights;
-    FontHandle selected = 0;
-    Color textColor;
-    Color backColor{255, 255, 255};
-    bool opaque = true;
-};
 
 WindowObject* live(WindowHandle window) {
     for (auto& w : backend().windows) {
@@ -151,7 +68,7 @@ void reset() {
     b.classes.clear();
     b.windows.clear();
     b.last = nullptr;
-    b.ops.clear();
+    clearDrawOps();
     b.controls.clear();
     std::lock_guard<std::mutex> lock(b.queueLock);
     b.queue.clear();
@@ -166,13 +83,6 @@ void setDesktopSize(int width, int height) {
 void setClientSize(int width, int height) {
     backend().clientWidth = width;
     backend().clientHeight = height;
-}
-
-const std::vector<DrawOp>& drawOps() {
-    return backend().ops;
-}
-void clearDrawOps() {
-    backend().ops.clear();
 }
 
 WindowHandle lastWindow() {
@@ -248,11 +158,6 @@ void clearInvalidatedRects(WindowHandle window) {
     }
 }
 
-DrawContext* scratchContext() {
-    static RecordingContext context;
-    return &context;
-}
-
 }  // namespace headless
 
 namespace platform {
@@ -277,7 +182,7 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     window->state.className = className;
     window->state.title = title;
     window->procedure = found->second.procedure;
-    window->context = std::make_unique<headless::RecordingContext>();
+    window->context = headless::newRecordingContext();
     WindowHandle handle = window.get();
     backend().windows.push_back(std::move(window));
     backend().last = handle;

@@ -8,10 +8,12 @@
 //   and menu bar) down while maximised, unless a test sets it.
 // - Fonts: a font of cell height h measures every unit as h/2 pixels wide,
 //   except the narrow units " .,;:'!|ijlt" (h/4) and the wide "mwMW" (3h/4),
-//   each at least 1; the extent's height is h. With no font selected h is 16.
-// - Drawing: every textOut, fillRect and drawBitmap on any context is appended
-//   to one recorded list with the context's state at that moment (a bitmap as
-//   its rectangle: position and the size from its header).
+//   each at least 1; the extent's height is h. With no font selected, or one
+//   created with height 0, h is 16.
+// - Drawing: every textOut, fillRect, drawBitmap, line (lineTo) and polygon
+//   on any context is appended to one recorded list with the context's state
+//   at that moment (a bitmap as its rectangle: position and the size from
+//   its header).
 // - Invalidations: counted per window; the rectangles asked for are kept in
 //   order (the whole client area when none is given).
 // - Messages: createWindow/destroyWindow send msgCreate/msgDestroy; send()
@@ -41,15 +43,23 @@
 namespace headless {
 
 struct DrawOp {
-    enum Kind { textOut, fillRect, bitmap } kind = textOut;
+    enum Kind { textOut, fillRect, bitmap, line, polygon } kind = textOut;
     int x = 0;
     int y = 0;
     std::u16string text;
     platform::Rect rect;
+    std::vector<platform::Point> points;  // line: from, to; polygon: its points
+    // The context's state when the operation was drawn (fillRect: backColor
+    // is the colour filled with).
     platform::Color textColor;
     platform::Color backColor;
     bool opaque = false;
+    platform::FontHandle font = platform::FontHandle::none;
     int fontHeight = 0;
+    platform::PenHandle pen = platform::PenHandle::none;
+    platform::PenDescription penDescription;  // the default pen's when none is selected
+    platform::BrushHandle brush = platform::BrushHandle::none;
+    platform::Color brushColor;  // white when no brush is selected
 };
 
 struct WindowState {
