@@ -19,6 +19,8 @@ void BaseWindow::drawComponents() {
     refreshClientRect();
     for (std::uint32_t i = 0; i < components.count(); ++i) {
         if (ViewComponent* component = components.at(i)) {
+            // Each component starts from the state the pass began with.
+            const platform::DrawStateGuard guard(keptContext);
             component->draw(keptContext);
         }
     }

@@ -90,7 +90,7 @@ public:
 
 protected:
     // Refreshes the client rectangle, then draws every component in table order
-    // with the kept context.
+    // with the kept context, restoring the context's state after each one.
     void drawComponents();
 
     platform::WindowHandle window = nullptr;
