@@ -20,6 +20,10 @@
 //   calls a window's procedure directly; posted messages wait in a queue that
 //   getMessage takes from (it never blocks: an empty queue without a quit
 //   message returns false as well); fireTimer sends msgTimer if the timer is set.
+// - Time: the platform clock (platform/Clock.h) is a manual clock. It starts
+//   at 0 with the process, moves only by advanceClock, and
+//   reset() leaves it alone. Sleeps and timed waits on any thread end exactly
+//   when it reaches their deadline, never by real time.
 // - Settings: bare settings file names live in a folder that the tests set
 //   (setConfigFolder); by default a fresh folder under the system's temporary
 //   folder, named after the process.
@@ -28,10 +32,12 @@
 //   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
 //   load is recorded with its file name and outcome; reset() keeps the record.
 //
-// Threads: invalidateRect and postMessage may be called from any thread;
-// everything else belongs to the test's thread.
+// Threads: invalidateRect and postMessage may be called from any thread, and
+// so may advanceClock, clockWaiters and waitForClockWaiters; everything else
+// belongs to the test's thread.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,5 +128,16 @@ void clearInvalidatedRects(platform::WindowHandle window);
 
 // A context that records like a window's, for tests that draw without a window.
 platform::DrawContext* scratchContext();
+
+// Moves the manual clock on by the milliseconds given and wakes every thread
+// whose sleep or timed wait has reached its deadline; returns once each of
+// them has left its wait (it runs on concurrently). Any thread.
+void advanceClock(std::int64_t milliseconds);
+// Threads blocked in a wait of platform/Clock.h: sleeping, or waiting with or
+// without a time-out.
+int clockWaiters();
+// A test's hand-shake: blocks (in real time) until at least `count` threads
+// are blocked in such waits; false if that has not happened within 10 s.
+bool waitForClockWaiters(int count);
 
 }  // namespace headless
