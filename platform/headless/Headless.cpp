@@ -1,11 +1,14 @@
 #include "platform/headless/Headless.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 
+#include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "platform/headless/HeadlessInternal.h"
 
@@ -16,6 +19,7 @@ struct WindowObject {
     std::vector<Rect> invalidRects;
     WindowProcedure procedure = nullptr;
     std::unique_ptr<DrawContext> context;
+    std::map<unsigned, std::int64_t> timerTicks;  // timer id -> next tick on the manual clock
 };
 struct ControlObject {
     std::u16string className;
@@ -39,6 +43,7 @@ struct Backend {
     std::vector<std::unique_ptr<ControlObject>> controls;
     std::filesystem::path configFolder;
     std::mutex queueLock;  // guards queue and quit (posted from any thread)
+    std::condition_variable queueChanged;
     std::deque<QueuedMessage> queue;
     bool quit = false;
 };
@@ -55,6 +60,58 @@ WindowObject* live(WindowHandle window) {
         }
     }
     return nullptr;
+}
+
+// The interval a timer ticks at: at least 10 ms, as on the classic desktop.
+std::int64_t timerInterval(unsigned milliseconds) {
+    return std::max<std::int64_t>(10, milliseconds);
+}
+
+// The earliest tick of any set timer (noDeadline when none is set).
+std::int64_t nextTimerTick() {
+    std::int64_t next = noDeadline;
+    for (auto& w : backend().windows) {
+        if (!w->state.destroyed) {
+            for (const auto& [id, tick] : w->timerTicks) {
+                next = std::min(next, tick);
+            }
+        }
+    }
+    return next;
+}
+
+// The due timer with the earliest tick as a posted msgTimer; its next tick is
+// the first one of its beat after now.
+bool takeDueTimer(QueuedMessage& out) {
+    const std::int64_t now = monotonicMilliseconds();
+    WindowObject* window = nullptr;
+    unsigned id = 0;
+    std::int64_t earliest = noDeadline;
+    for (auto& w : backend().windows) {
+        if (w->state.destroyed) {
+            continue;
+        }
+        for (const auto& [timer, tick] : w->timerTicks) {
+            if (tick <= now && tick < earliest) {
+                window = w.get();
+                id = timer;
+                earliest = tick;
+            }
+        }
+    }
+    if (window == nullptr) {
+        return false;
+    }
+    std::int64_t interval = 10;
+    for (const auto& timer : window->state.timers) {
+        if (timer.first == id) {
+            interval = timerInterval(timer.second);
+        }
+    }
+    std::int64_t& tick = window->timerTicks[id];
+    tick += interval * ((now - tick) / interval + 1);
+    out = {window, msgTimer, id, 0};
+    return true;
 }
 
 }  // namespace
@@ -126,6 +183,46 @@ int pumpMessages() {
         ++n;
     }
     return n;
+}
+
+MessageWait waitMessage(QueuedMessage& out, std::int64_t timeoutMilliseconds) {
+    const std::int64_t deadline = deadlineAfter(timeoutMilliseconds);
+    Backend& b = backend();
+    std::unique_lock<std::mutex> lock(b.queueLock);
+    for (;;) {
+        if (!b.queue.empty()) {
+            out = b.queue.front();
+            b.queue.pop_front();
+            return MessageWait::message;
+        }
+        if (b.quit) {
+            return MessageWait::quit;
+        }
+        if (takeDueTimer(out)) {  // timers belong to this thread, not to the lock
+            return MessageWait::message;
+        }
+        if (monotonicMilliseconds() >= deadline) {
+            return MessageWait::timedOut;
+        }
+        waitUntil(b.queueChanged, lock, std::min(deadline, nextTimerTick()),
+                  [&b]() { return !b.queue.empty() || b.quit; });
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done, std::int64_t maxMilliseconds) {
+    const std::int64_t end = deadlineAfter(maxMilliseconds);
+    for (;;) {
+        pumpMessages();
+        if (done()) {
+            return true;
+        }
+        const std::int64_t now = monotonicMilliseconds();
+        if (now >= end) {
+            return false;
+        }
+        const std::int64_t next = std::min({end, nextTimerTick(), nextClockDeadline()});
+        moveClock(std::max<std::int64_t>(0, next - now), true);
+    }
 }
 
 bool quitPosted() {
@@ -298,6 +395,8 @@ bool setTimer(WindowHandle window, unsigned id, unsigned milliseconds) {
     if (w == nullptr) {
         return false;
     }
+    // Setting a timer again starts its beat anew.
+    w->timerTicks[id] = deadlineAfter(headless::timerInterval(milliseconds));
     for (auto& timer : w->state.timers) {
         if (timer.first == id) {
             timer.second = milliseconds;
@@ -313,6 +412,7 @@ bool killTimer(WindowHandle window, unsigned id) {
     if (w == nullptr) {
         return false;
     }
+    w->timerTicks.erase(id);
     auto& timers = w->state.timers;
     for (auto it = timers.begin(); it != timers.end(); ++it) {
         if (it->first == id) {
@@ -346,22 +446,26 @@ ScrollInfo scrollInfo(WindowHandle window) {
 bool postMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) {
     std::lock_guard<std::mutex> lock(backend().queueLock);
     backend().queue.push_back({window, message, wParam, lParam});
+    backend().queueChanged.notify_all();
     return true;
 }
 
 void postQuitMessage(int) {
     std::lock_guard<std::mutex> lock(backend().queueLock);
     backend().quit = true;
+    backend().queueChanged.notify_all();
 }
 
 bool getMessage(QueuedMessage& out) {
-    std::lock_guard<std::mutex> lock(backend().queueLock);
-    if (backend().queue.empty()) {
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(backend().queueLock);
+        if (!backend().queue.empty()) {
+            out = backend().queue.front();
+            backend().queue.pop_front();
+            return true;
+        }
     }
-    out = backend().queue.front();
-    backend().queue.pop_front();
-    return true;
+    return headless::takeDueTimer(out);
 }
 
 LResult dispatchMessage(const QueuedMessage& message) {

@@ -19,11 +19,16 @@
 // - Messages: createWindow/destroyWindow send msgCreate/msgDestroy; send()
 //   calls a window's procedure directly; posted messages wait in a queue that
 //   getMessage takes from (it never blocks: an empty queue without a quit
-//   message returns false as well); fireTimer sends msgTimer if the timer is set.
+//   message returns false as well); waitMessage is the getMessage that waits.
 // - Time: the platform clock (platform/Clock.h) is a manual clock. It starts
-//   at 0 with the process, moves only by advanceClock, and
+//   at 0 with the process, moves only by advanceClock and pumpUntil, and
 //   reset() leaves it alone. Sleeps and timed waits on any thread end exactly
 //   when it reaches their deadline, never by real time.
+// - Timers: a set timer is due every interval (at least 10 ms) of the manual
+//   clock from the moment it was set. Once the queue is empty, getMessage,
+//   waitMessage and so pumpMessages deliver a due timer as a posted msgTimer,
+//   once however many intervals passed, the next one staying on the timer's
+//   beat. fireTimer sends msgTimer at once, outside that schedule.
 // - Settings: bare settings file names live in a folder that the tests set
 //   (setConfigFolder); by default a fresh folder under the system's temporary
 //   folder, named after the process.
@@ -39,6 +44,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,5 +145,23 @@ int clockWaiters();
 // A test's hand-shake: blocks (in real time) until at least `count` threads
 // are blocked in such waits; false if that has not happened within 10 s.
 bool waitForClockWaiters(int count);
+
+enum class MessageWait { message, quit, timedOut };
+// Takes the next posted message or due timer like getMessage; with none, it
+// waits until another thread posts one or posts the quit message, or until
+// the manual clock (moved by another thread) reaches a timer's next tick or
+// `timeoutMilliseconds` from now. Loop thread.
+MessageWait waitMessage(platform::QueuedMessage& out, std::int64_t timeoutMilliseconds);
+
+// Runs the loop for the test, on the manual clock: dispatches the posted
+// messages and due timers; while done() is false, moves the clock on to the
+// next moment something is due (a timer's tick, the deadline of a thread's
+// sleep or timed wait) and again. After each step it waits (up to 10 s of
+// real time) until every thread the step woke is blocked in a wait again or
+// has ended, so what such a thread does on waking is seen before the next
+// check. True as soon as done() holds; false when `maxMilliseconds` of
+// manual time have passed without it. Loop thread; hold no lock the woken
+// threads need.
+bool pumpUntil(const std::function<bool()>& done, std::int64_t maxMilliseconds);
 
 }  // namespace headless

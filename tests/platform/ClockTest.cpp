@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Window.h"
 #include "platform/headless/Headless.h"
 
 namespace {
@@ -103,6 +104,139 @@ TEST(ManualClock, AWakeUpBeforeThePauseIsNotLost) {
     wake.release();
     EXPECT_TRUE(wake.tryAcquireFor(0));
     EXPECT_FALSE(wake.tryAcquireFor(0)) << "the count is 0 or 1";
+}
+
+// A window that counts its timer ticks and commands.
+struct Counts {
+    int ticks = 0;
+    int commands = 0;
+    std::vector<std::int64_t> tickTimes;
+};
+Counts counts;
+
+LResult countingProcedure(WindowHandle, Message message, WParam, LParam) {
+    if (message == msgTimer) {
+        ++counts.ticks;
+        counts.tickTimes.push_back(monotonicMilliseconds());
+    } else if (message == msgCommand) {
+        ++counts.commands;
+    }
+    return 0;
+}
+
+class ManualLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        counts = Counts{};
+        WindowClassInfo info;
+        info.className = u"ManualLoop";
+        info.procedure = &countingProcedure;
+        registerWindowClass(nullptr, info);
+        window = createWindow(nullptr, u"ManualLoop", u"");
+        ASSERT_NE(window, nullptr);
+        start = monotonicMilliseconds();
+    }
+    void TearDown() override { headless::reset(); }
+
+    WindowHandle window = nullptr;
+    std::int64_t start = 0;
+};
+
+TEST_F(ManualLoop, TimersTickOnTheManualClockOncePerDueTick) {
+    ASSERT_TRUE(setTimer(window, 20, 100));
+    EXPECT_EQ(headless::pumpMessages(), 0) << "no time has passed";
+    headless::advanceClock(99);
+    EXPECT_EQ(headless::pumpMessages(), 0);
+    headless::advanceClock(1);
+    EXPECT_EQ(headless::pumpMessages(), 1);
+    headless::advanceClock(350);  // three ticks late: one message, as on the desktop
+    EXPECT_EQ(headless::pumpMessages(), 1);
+    headless::advanceClock(50);  // the beat goes on at 500
+    EXPECT_EQ(headless::pumpMessages(), 1);
+    EXPECT_EQ(counts.tickTimes, (std::vector<std::int64_t>{start + 100, start + 450, start + 500}));
+
+    ASSERT_TRUE(setTimer(window, 20, 100));  // set again: a new beat from now
+    headless::advanceClock(50);
+    EXPECT_EQ(headless::pumpMessages(), 0);
+    ASSERT_TRUE(killTimer(window, 20));
+    headless::advanceClock(1000);
+    EXPECT_EQ(headless::pumpMessages(), 0);
+    EXPECT_FALSE(headless::fireTimer(window, 20)) << "killed";
+}
+
+TEST_F(ManualLoop, PumpUntilRunsTheTimerAndAWatchdogWithoutRealTime) {
+    ASSERT_TRUE(setTimer(window, 20, 100));
+    // A watchdog: wakes every 2000 ms and reports to the loop.
+    std::thread watchdog([this]() {
+        for (int round = 0; round < 3; ++round) {
+            sleepMilliseconds(2000);
+            postMessage(window, msgCommand, 0, 0);
+        }
+    });
+    ASSERT_TRUE(headless::waitForClockWaiters(1));
+
+    EXPECT_TRUE(headless::pumpUntil([]() { return counts.commands == 1; }, 5000));
+    EXPECT_EQ(monotonicMilliseconds() - start, 2000);
+    EXPECT_EQ(counts.ticks, 20);
+    // Each round's report is seen at its own time: the watchdog is asleep
+    // again before the clock moves on.
+    EXPECT_TRUE(headless::pumpUntil([]() { return counts.commands == 3; }, 5000));
+    EXPECT_EQ(monotonicMilliseconds() - start, 6000);
+    EXPECT_EQ(counts.ticks, 60);
+    watchdog.join();
+
+    EXPECT_FALSE(headless::pumpUntil([]() { return false; }, 250));
+    EXPECT_EQ(monotonicMilliseconds() - start, 6250);
+    EXPECT_EQ(counts.ticks, 62);
+    // Without a timer or a waiting thread the clock goes straight to the limit.
+    ASSERT_TRUE(killTimer(window, 20));
+    EXPECT_FALSE(headless::pumpUntil([]() { return false; }, 1000));
+    EXPECT_EQ(monotonicMilliseconds() - start, 7250);
+}
+
+TEST_F(ManualLoop, WaitMessageWaitsForAPostATimerTheQuitOrTheTimeOut) {
+    QueuedMessage m;
+    // Time-out: another thread moves the clock past it.
+    std::thread clockMover([]() {
+        ASSERT_TRUE(headless::waitForClockWaiters(1));
+        headless::advanceClock(299);
+        headless::advanceClock(1);
+    });
+    EXPECT_EQ(headless::waitMessage(m, 300), headless::MessageWait::timedOut);
+    clockMover.join();
+    EXPECT_EQ(monotonicMilliseconds() - start, 300);
+
+    // A message posted by another thread while the loop waits.
+    std::thread poster([this]() {
+        ASSERT_TRUE(headless::waitForClockWaiters(1));
+        postMessage(window, msgCommand, 7, 0);
+    });
+    EXPECT_EQ(headless::waitMessage(m, 1000), headless::MessageWait::message);
+    poster.join();
+    EXPECT_EQ(m.message, msgCommand);
+    EXPECT_EQ(m.wParam, 7u);
+
+    // A timer's tick ends the wait before the time-out.
+    ASSERT_TRUE(setTimer(window, 20, 100));
+    std::thread ticker([]() {
+        ASSERT_TRUE(headless::waitForClockWaiters(1));
+        headless::advanceClock(100);
+    });
+    EXPECT_EQ(headless::waitMessage(m, 1000), headless::MessageWait::message);
+    ticker.join();
+    EXPECT_EQ(m.message, msgTimer);
+    EXPECT_EQ(m.window, window);
+    EXPECT_EQ(m.wParam, 20u);
+    ASSERT_TRUE(killTimer(window, 20));
+
+    std::thread quitter([]() {
+        ASSERT_TRUE(headless::waitForClockWaiters(1));
+        postQuitMessage(0);
+    });
+    EXPECT_EQ(headless::waitMessage(m, 1000), headless::MessageWait::quit);
+    quitter.join();
+    EXPECT_EQ(monotonicMilliseconds() - start, 400);
 }
 
 }  // namespace
