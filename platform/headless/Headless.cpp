@@ -221,6 +221,9 @@ bool pumpUntil(const std::function<bool()>& done, std::int64_t maxMilliseconds) 
             return false;
         }
         const std::int64_t next = std::min({end, nextTimerTick(), nextClockDeadline()});
+        if (next == noDeadline) {
+            return false;  // no limit, and nothing will ever be due
+        }
         moveClock(std::max<std::int64_t>(0, next - now), true);
     }
 }

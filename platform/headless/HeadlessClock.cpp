@@ -88,7 +88,9 @@ void moveClock(std::int64_t milliseconds, bool settle) {
     std::vector<std::shared_ptr<ThreadRecord>> woken;
     {
         std::lock_guard<std::mutex> guard(clock.lock);
-        clock.now.store(clock.now.load() + std::max<std::int64_t>(0, milliseconds));
+        const std::int64_t now = clock.now.load();
+        const std::int64_t step = std::max<std::int64_t>(0, milliseconds);
+        clock.now.store(step >= platform::noDeadline - now ? platform::noDeadline : now + step);
         for (Waiter& w : clock.waiters) {
             if (w.deadline <= clock.now.load() && !w.notifying) {
                 w.notifying = true;
