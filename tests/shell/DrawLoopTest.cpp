@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/DrawContext.h"
@@ -105,6 +107,31 @@ TEST_F(DrawLoop, TheNextComponentSeesTheStateThePassBeganWith) {
     EXPECT_EQ(window.messy.seen, before);
     EXPECT_EQ(window.plain.seen, before);
     EXPECT_EQ(context->saveState(), before);
+}
+
+TEST_F(DrawLoop, TheWindowsFontSelectedByAPlayerThreadNeverReachesThePaint) {
+    window.createFont(0, 24);
+    std::atomic<bool> stop{false};
+    std::atomic<int> selections{0};
+    std::thread player([&]() {
+        while (!stop.load()) {
+            window.selectFont(0);
+            ++selections;
+        }
+    });
+    int passes = 0;
+    bool mixed = false;
+    while (passes < 200 || selections.load() < 2000) {
+        paint();
+        const std::vector<headless::DrawOp>& ops = headless::drawOps();
+        mixed = mixed || ops.size() != 3 || ops[0].font != window.messy.font ||
+                ops[1].font != FontHandle::none || ops[2].font != FontHandle::none;
+        ++passes;
+    }
+    stop = true;
+    player.join();
+    EXPECT_FALSE(mixed);
+    EXPECT_EQ(window.context()->saveState().font, FontHandle::none);
 }
 
 TEST(ReaderDrawLoop, TheTextPaneLeavesNoColourOrModeBehind) {
