@@ -5,7 +5,11 @@
 // Contract (every backend):
 // - registerWindowClass remembers a class name with its window procedure and
 //   style; createWindow makes a window of such a class, hidden, and sends it
-//   msgCreate from inside the call before returning its handle.
+//   msgCreate from inside the call before returning its handle. The user
+//   pointer given to createWindow is the window's for its life:
+//   windowUserData returns it, already while msgCreate is handled, so one
+//   procedure can serve many windows by finding its object there. Dialogs
+//   (when they come) take a procedure and a user pointer the same way.
 // - Messages reach the procedure either sent (synchronously, from inside a
 //   backend call such as createWindow, destroyWindow, a paint or input event)
 //   or posted (postMessage, queued until getMessage returns them and
@@ -50,9 +54,12 @@ struct WindowClassInfo {
 };
 
 bool registerWindowClass(InstanceHandle instance, const WindowClassInfo& info);
-// Creates the window (not shown) and sends msgCreate during the call. Null on failure.
+// Creates the window (not shown) and sends msgCreate during the call. Null on
+// failure. userData is the window's until it is destroyed.
 WindowHandle createWindow(InstanceHandle instance, const std::u16string& className,
-                          const std::u16string& title);
+                          const std::u16string& title, void* userData = nullptr);
+// The user pointer the window was created with; null for a destroyed window.
+void* windowUserData(WindowHandle window);
 // Sends msgDestroy, then forgets the window.
 void destroyWindow(WindowHandle window);
 

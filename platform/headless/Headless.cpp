@@ -14,6 +14,8 @@ struct WindowObject {
     std::mutex invalidLock;  // guards invalidRects (invalidations come from any thread)
     std::vector<Rect> invalidRects;
     WindowProcedure procedure = nullptr;
+    void* userData = nullptr;
+    unsigned style = 0;  // the class's style
     std::unique_ptr<DrawContext> context;
 };
 struct ControlObject {
@@ -268,7 +270,7 @@ bool registerWindowClass(InstanceHandle, const WindowClassInfo& info) {
 }
 
 WindowHandle createWindow(InstanceHandle, const std::u16string& className,
-                          const std::u16string& title) {
+                          const std::u16string& title, void* userData) {
     auto found = backend().classes.find(className);
     if (found == backend().classes.end()) {
         return nullptr;
@@ -277,12 +279,19 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     window->state.className = className;
     window->state.title = title;
     window->procedure = found->second.procedure;
+    window->userData = userData;
+    window->style = found->second.style;
     window->context = std::make_unique<headless::RecordingContext>();
     WindowHandle handle = window.get();
     backend().windows.push_back(std::move(window));
     backend().last = handle;
     handle->procedure(handle, msgCreate, 0, 0);
     return handle;
+}
+
+void* windowUserData(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    return w == nullptr ? nullptr : w->userData;
 }
 
 void destroyWindow(WindowHandle window) {

@@ -86,6 +86,8 @@ private:
 namespace platform {
 struct WindowObject {
     WindowProcedure procedure = nullptr;
+    void* userData = nullptr;
+    unsigned style = 0;  // the class's style
     QPointer<QMainWindow> frame;
     QPointer<qtbackend::ClientWidget> client;
     QPointer<QScrollBar> bar;

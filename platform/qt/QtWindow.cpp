@@ -408,7 +408,7 @@ bool registerWindowClass(InstanceHandle, const WindowClassInfo& info) {
 }
 
 WindowHandle createWindow(InstanceHandle, const std::u16string& className,
-                          const std::u16string& title) {
+                          const std::u16string& title, void* userData) {
     auto found = classes().find(className);
     if (found == classes().end() || QApplication::instance() == nullptr) {
         return nullptr;
@@ -416,6 +416,8 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     windows().push_back(std::make_unique<WindowObject>());
     WindowObject* w = windows().back().get();
     w->procedure = found->second.procedure;
+    w->style = found->second.style;
+    w->userData = userData;
 
     auto* f = new Frame(w);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -444,6 +446,11 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     c->setFocus();
     w->procedure(w, msgCreate, 0, 0);
     return w;
+}
+
+void* windowUserData(WindowHandle window) {
+    WindowObject* w = live(window);
+    return w == nullptr ? nullptr : w->userData;
 }
 
 void destroyWindow(WindowHandle window) {

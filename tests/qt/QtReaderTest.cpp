@@ -22,12 +22,6 @@ namespace {
 
 using namespace platform;
 
-AppHandler* currentHandler = nullptr;
-
-LResult readerProcedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
-    return AppHandler::handleMessage(currentHandler, window, message, wParam, lParam);
-}
-
 class QtReader : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +41,11 @@ protected:
         }
     }
     void TearDown() override {
-        currentHandler = nullptr;
+        // Destroying the window posted the quit message; take it off the queue.
+        postQuitMessage(0);
+        QueuedMessage m;
+        while (getMessage(m)) {
+        }
         std::filesystem::remove_all(folder);
     }
 
@@ -76,12 +74,11 @@ bool dark(const QColor& c) {
 TEST_F(QtReader, PaintsTheCellsAndARecolouredRangeAcrossTwoDisplayLines) {
     ReaderWindow reader;
     AppHandler handler(&reader);
-    currentHandler = &handler;
     WindowClassInfo info;
     info.className = u"LectorioQtReader";
-    info.procedure = &readerProcedure;
+    info.procedure = &handlerWindowProcedure;
     registerWindowClass(nullptr, info);
-    WindowHandle window = createWindow(nullptr, u"LectorioQtReader", u"");
+    WindowHandle window = createWindow(nullptr, u"LectorioQtReader", u"", &handler);
     ASSERT_NE(window, nullptr);
     showMaximized(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(qtbackend::frame(window)));
