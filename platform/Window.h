@@ -12,8 +12,13 @@
 //   (when they come) take a procedure and a user pointer the same way.
 // - Messages reach the procedure either sent (synchronously, from inside a
 //   backend call such as createWindow, destroyWindow, a paint or input event)
-//   or posted (postMessage, queued until getMessage returns them and
-//   dispatchMessage hands them to the procedure).
+//   or posted (postMessage, queued until taken from the queue). At the top
+//   level getMessage takes them in order and dispatchMessage hands them to
+//   the procedure; while a loop of the backend's own runs on the loop's
+//   thread instead (a modal dialog, an open menu), that loop dispatches them
+//   in the same order. No posted message is delivered twice. Messages for no
+//   window and the quit message are left for getMessage, which returns the
+//   quit once the queue is empty.
 // - Input arrives as: msgKeyDown with a key code, then msgChar for each
 //   character the key produces; mouse button messages with the point packed
 //   by mousePoint; a double click as button-down followed by double-click
@@ -32,7 +37,8 @@
 //
 // Threads: everything here belongs to the thread that runs the message loop,
 // except postMessage, postQuitMessage and invalidateRect, which any thread
-// may call (the backend queues the work to the loop's thread).
+// may call (the backend queues the work to the loop's thread, which checks
+// there that the window still lives).
 
 #include <string>
 

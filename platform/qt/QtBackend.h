@@ -84,6 +84,8 @@ private:
 }  // namespace qtbackend
 
 namespace platform {
+// A window of the backend. Only the loop's thread touches it, except for the
+// atomic fields; other threads hand the loop the handle, never read through it.
 struct WindowObject {
     WindowProcedure procedure = nullptr;
     void* userData = nullptr;
@@ -94,8 +96,9 @@ struct WindowObject {
     qtbackend::ImageContext context;
     std::map<unsigned, int> timers;  // program id -> Qt timer id
     ScrollInfo scroll;
-    Rect restored;  // outer rectangle asked for the normal state
-    bool destroyed = false;
+    Rect restored;         // outer rectangle asked for the normal state
+    bool invalid = false;  // part of the client area waits for a paint pass
+    std::atomic<bool> destroyed{false};
 };
 }  // namespace platform
 

@@ -1,8 +1,19 @@
 // The window host on Qt: widgets, event translation, message queue, timers,
 // scroll bar.
+//
+// Posted messages wait in one queue guarded by a mutex. A waker object that
+// lives on the loop's thread (made when the QCoreApplication is constructed)
+// receives one Qt event per burst of posts, which wakes whatever Qt loop runs
+// there: when that is getMessage's own wait, getMessage takes the messages
+// itself; any other loop (a modal dialog's or a menu's, run from inside the
+// program's procedure or by a widget of the window) dispatches them from the
+// waker at once, in queue order (messages for no window wait for getMessage).
+// Work that other threads ask of a window (invalidation) goes to the loop's
+// thread through the waker as well.
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,6 +29,8 @@
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -46,10 +59,27 @@ WindowObject* live(WindowHandle window) {
     return window != nullptr && !window->destroyed && window->frame ? window : nullptr;
 }
 
+// Loop's thread only: how deeply calls into the program and the backend's
+// own modal loops (a widget's context menu) are nested, and the depth at
+// which getMessage waits for events (-1: it is not waiting).
+int nesting = 0;
+int waitingAt = -1;
+
+// Marks a stretch in which the loop's thread is away from getMessage's wait:
+// a Qt loop that runs inside it is not getMessage's.
+class Nested {
+public:
+    Nested() { ++nesting; }
+    ~Nested() { --nesting; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
+
 LResult deliver(WindowHandle window, Message message, WParam wParam, LParam lParam) {
     if (window == nullptr || window->destroyed || window->procedure == nullptr) {
         return 0;
     }
+    const Nested inProgram;
     return window->procedure(window, message, wParam, lParam);
 }
 
@@ -64,18 +94,106 @@ Queue& queue() {
     return q;
 }
 
-// Wakes the loop thread when a message is posted from anywhere.
+// Takes the oldest posted message for a window; false when none waits.
+// Messages for no window stay for getMessage, which alone can return them.
+bool takeWindowMessage(QueuedMessage& out) {
+    std::lock_guard<std::mutex> lock(queue().lock);
+    auto& messages = queue().messages;
+    const auto found = std::find_if(messages.begin(), messages.end(),
+                                    [](const QueuedMessage& m) { return m.window != nullptr; });
+    if (found == messages.end()) {
+        return false;
+    }
+    out = *found;
+    messages.erase(found);
+    return true;
+}
+
+QEvent::Type wakeEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// Set from any thread when a wake event is on its way, cleared by the waker
+// before it looks at the queue, so a burst of posts costs one event.
+std::atomic<bool> wakePending{false};
+
+// Receives the wake events on the loop's thread, and the work other threads
+// queue for the windows.
 class Waker : public QObject {
 public:
-    bool event(QEvent* e) override { return e->type() == QEvent::User || QObject::event(e); }
+    bool event(QEvent* e) override {
+        if (e->type() != wakeEventType()) {
+            return QObject::event(e);
+        }
+        wakePending.store(false);
+        if (waitingAt != nesting) {
+            // Another loop than getMessage's runs: it delivers them.
+            QueuedMessage m;
+            while (takeWindowMessage(m)) {
+                deliver(m.window, m.message, m.wParam, m.lParam);
+            }
+        }
+        return true;
+    }
 };
-Waker* waker() {
-    static Waker* w = new Waker();
-    return w;
+
+std::atomic<Waker*> theWaker{nullptr};
+
+// Makes the waker; called on the loop's thread only (the application's
+// constructor, window creation, getMessage), never by a posting thread.
+void createWaker() {
+    if (theWaker.load() == nullptr && QCoreApplication::instance() != nullptr &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        theWaker.store(new Waker());
+    }
 }
+Q_COREAPP_STARTUP_FUNCTION(createWaker)
+
+bool onLoopThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// Runs work on the loop's thread, in order with the wake events.
+template <typename Work>
+void onLoop(Work work) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return;
+    }
+    Waker* waker = theWaker.load();
+    if (waker != nullptr) {
+        QMetaObject::invokeMethod(waker, std::move(work), Qt::QueuedConnection);
+    } else {
+        // No waker yet (no window was made): the application object lives on
+        // the loop's thread too; the work makes the waker there first.
+        QMetaObject::invokeMethod(
+            app,
+            [work = std::move(work)]() mutable {
+                createWaker();
+                work();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// Wakes the loop's thread after a post, from any thread.
 void wake() {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::postEvent(waker(), new QEvent(QEvent::User));
+    if (wakePending.exchange(true)) {
+        return;  // an earlier wake event has not been handled yet
+    }
+    Waker* waker = theWaker.load();
+    if (waker != nullptr) {
+        QCoreApplication::postEvent(waker, new QEvent(wakeEventType()));
+    } else if (QCoreApplication::instance() != nullptr) {
+        onLoop([]() {
+            if (Waker* made = theWaker.load()) {
+                QCoreApplication::postEvent(made, new QEvent(wakeEventType()));
+            }
+        });
+    } else {
+        wakePending.store(false);
     }
 }
 
@@ -318,8 +436,36 @@ public:
         deliver(window, msgClose, 0, 0);
     }
 
+    // A context menu runs a loop of its own.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        const Nested menuLoop;
+        QMainWindow::contextMenuEvent(e);
+    }
+
 private:
     WindowObject* window;
+};
+
+// The window's vertical scroll bar; its context menu runs a loop of its own.
+class ScrollBar : public QScrollBar {
+public:
+    explicit ScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+
+    bool menuOpen() const { return inMenu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        const Nested menuLoop;
+        const QPointer<ScrollBar> self(this);
+        inMenu = true;
+        QScrollBar::contextMenuEvent(e);
+        if (self) {
+            inMenu = false;
+        }
+    }
+
+private:
+    bool inMenu = false;  // the context menu is open or its choice is acted on
 };
 
 // Wheel turns over the scroll bar go to the window like any other.
@@ -413,6 +559,7 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     if (found == classes().end() || QApplication::instance() == nullptr) {
         return nullptr;
     }
+    createWaker();
     windows().push_back(std::make_unique<WindowObject>());
     WindowObject* w = windows().back().get();
     w->procedure = found->second.procedure;
@@ -427,7 +574,7 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* c = new ClientWidget(w);
-    auto* bar = new QScrollBar(Qt::Vertical, central);
+    auto* bar = new ScrollBar(central);
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setVisible(false);
     bar->installEventFilter(new WheelForwarder(w));
@@ -444,7 +591,7 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
         deliver(w, msgVerticalScroll, makeLong(scrollThumbPosition, position), 0);
     });
     c->setFocus();
-    w->procedure(w, msgCreate, 0, 0);
+    deliver(w, msgCreate, 0, 0);
     return w;
 }
 
@@ -462,7 +609,7 @@ void destroyWindow(WindowHandle window) {
         w->client->killTimer(timer.second);
     }
     w->timers.clear();
-    w->procedure(window, msgDestroy, 0, 0);
+    deliver(window, msgDestroy, 0, 0);
     w->destroyed = true;
     w->frame->hide();
     w->frame->deleteLater();
@@ -557,25 +704,26 @@ DrawContext* beginPaint(WindowHandle window, PaintInfo& info) {
 
 void endPaint(WindowHandle, const PaintInfo&) {}
 
+namespace {
+// On the loop's thread: the whole client area is redrawn on every pass (see
+// ClientWidget::paintEvent). A destroyed window stays in the list, so the
+// handle may be looked at here whatever became of the window.
+void invalidate(WindowHandle window) {
+    if (WindowObject* w = live(window)) {
+        w->invalid = true;
+        w->client->update();
+    }
+}
+}  // namespace
+
 void invalidateRect(WindowHandle window, const Rect*, bool) {
-    if (window == nullptr || window->destroyed) {
+    if (window == nullptr) {
         return;
     }
-    // The whole client area is redrawn on every pass (see ClientWidget::paintEvent).
-    QPointer<ClientWidget> c = window->client;
-    if (!c) {
-        return;
-    }
-    if (QThread::currentThread() == c->thread()) {
-        c->update();
+    if (onLoopThread()) {
+        invalidate(window);
     } else {
-        QMetaObject::invokeMethod(
-            c,
-            [c]() {
-                if (c)
-                    c->update();
-            },
-            Qt::QueuedConnection);
+        onLoop([window]() { invalidate(window); });
     }
 }
 
@@ -652,6 +800,7 @@ void postQuitMessage(int) {
 }
 
 bool getMessage(QueuedMessage& out) {
+    createWaker();
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(queue().lock);
@@ -665,7 +814,15 @@ bool getMessage(QueuedMessage& out) {
                 return false;
             }
         }
+        if (QCoreApplication::instance() == nullptr) {
+            return false;  // nothing could ever wake the wait
+        }
+        // While this wait is the innermost loop, wake events leave the
+        // messages to it (see Waker).
+        const int outer = waitingAt;
+        waitingAt = nesting;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        waitingAt = outer;
     }
 }
 

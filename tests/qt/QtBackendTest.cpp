@@ -2,15 +2,19 @@
 // window placement, the scroll bar, timers, the queue and painting.
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -27,9 +31,14 @@ using namespace platform;
 
 std::vector<QueuedMessage> received;
 std::function<void(WindowHandle)> onPaint;
+std::function<void(WParam)> onCommand;
 
 LResult recordingProcedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
     received.push_back({window, message, wParam, lParam});
+    if (message == msgCommand && onCommand) {
+        onCommand(wParam);
+        return 0;
+    }
     if (message == msgPaint) {
         PaintInfo info;
         beginPaint(window, info);
@@ -60,6 +69,7 @@ protected:
     void SetUp() override {
         received.clear();
         onPaint = nullptr;
+        onCommand = nullptr;
         WindowClassInfo info;
         info.className = u"Lectorio";
         info.procedure = &recordingProcedure;
@@ -79,6 +89,7 @@ protected:
         received.clear();
     }
     void TearDown() override {
+        onCommand = nullptr;
         destroyWindow(window);
         postQuitMessage(0);  // so the drain below ends even if no destroy posted one
         QueuedMessage drain;
@@ -314,6 +325,85 @@ TEST_F(QtBackend, PostedMessagesFromAnyThreadAndQuit) {
     EXPECT_FALSE(getMessage(m));
 }
 
+// A modal dialog's own loop hands posted messages to the procedure, as the
+// classic desktop's modal loops do; getMessage does not return them again.
+TEST_F(QtBackend, PostedMessagesReachTheProcedureInsideAModalDialog) {
+    std::thread worker;
+    QDialog* open = nullptr;
+    bool fallback = false;
+    std::vector<std::pair<WParam, bool>> commands;  // command, while the dialog was open
+    onCommand = [&](WParam command) {
+        commands.emplace_back(command, open != nullptr);
+        if (command == 1) {
+            QDialog dialog;
+            open = &dialog;
+            QTimer::singleShot(0, &dialog, [&]() {
+                worker = std::thread([this]() {
+                    postMessage(nullptr, msgCommand, 3, 0);
+                    postMessage(window, msgCommand, 2, 0);
+                    postQuitMessage(0);
+                });
+            });
+            QTimer::singleShot(3000, &dialog, [&]() {
+                fallback = true;
+                dialog.reject();
+            });
+            dialog.exec();
+            open = nullptr;
+        } else if (command == 2 && open != nullptr) {
+            open->accept();
+        }
+    };
+    postMessage(window, msgCommand, 1, 0);
+    QueuedMessage m;
+    ASSERT_TRUE(getMessage(m));
+    dispatchMessage(m);
+    worker.join();
+    EXPECT_FALSE(fallback);
+    EXPECT_EQ(commands, (std::vector<std::pair<WParam, bool>>{{1, false}, {2, true}}));
+    // The message for no window and the quit are left for the top-level loop.
+    ASSERT_TRUE(getMessage(m));
+    EXPECT_EQ(m.window, nullptr);
+    EXPECT_EQ(m.wParam, 3u);
+    EXPECT_FALSE(getMessage(m));
+}
+
+// The scroll bar's context menu runs its own loop while getMessage waits;
+// messages posted meanwhile reach the procedure while the menu is open.
+TEST_F(QtBackend, PostedMessagesReachTheProcedureWhileAMenuIsOpen) {
+    setScrollRange(window, 0, 800, 16);
+    QScrollBar* bar = qtbackend::scrollBar(window);
+    std::thread worker;
+    bool fallback = false;
+    bool menuWasOpen = false;
+    onCommand = [&](WParam) {
+        QWidget* popup = QApplication::activePopupWidget();
+        menuWasOpen = popup != nullptr;
+        if (popup != nullptr) {
+            popup->close();
+        }
+        postQuitMessage(0);
+    };
+    QTimer::singleShot(0, bar, [&]() {
+        worker = std::thread([this]() { postMessage(window, msgCommand, 7, 0); });
+        QTimer::singleShot(3000, bar, [&]() {
+            fallback = true;
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+        });
+        const QPoint at(bar->width() / 2, bar->height() / 2);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &menu);
+    });
+    QueuedMessage m;
+    EXPECT_FALSE(getMessage(m));  // the quit posted by the procedure, not the message again
+    worker.join();
+    EXPECT_FALSE(fallback);
+    EXPECT_TRUE(menuWasOpen);
+    EXPECT_EQ(messages(msgCommand).size(), 1u);
+}
+
 TEST_F(QtBackend, ClosingTheFrameDestroysTheWindow) {
     qtbackend::frame(window)->close();
     EXPECT_EQ(messages(msgClose).size(), 1u);
@@ -360,6 +450,32 @@ TEST_F(QtBackend, PaintPassDrawsTheWholeClientAreaFromTheContext) {
     const Size extent = dc->textExtent(u"Maravel");
     EXPECT_GT(extent.cx, 40);
     EXPECT_EQ(extent.cy, 24);  // the cell height asked for
+}
+
+// The first message posted from a worker thread, while the loop's thread
+// already waits in getMessage, wakes it at once: getMessage returns before a
+// fallback timer that would otherwise be the next thing to wake the loop.
+TEST(QtQueue, AWorkerPostWakesAWaitingGetMessage) {
+    QueuedMessage m;
+    postQuitMessage(0);  // whatever earlier tests left behind
+    while (getMessage(m)) {
+    }
+    bool fallback = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&fallback]() { fallback = true; });
+    timer.start(3000);
+    std::thread worker([]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        postMessage(nullptr, msgCommand, 42, 0);
+    });
+    const bool got = getMessage(m);
+    worker.join();
+    timer.stop();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(m.message, msgCommand);
+    EXPECT_EQ(m.wParam, 42u);
+    EXPECT_FALSE(fallback);
 }
 
 TEST(QtBitmaps, LoadAtTheFileSizeOrNull) {
