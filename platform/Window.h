@@ -21,13 +21,16 @@
 //   quit once the queue is empty.
 // - Input arrives as: msgKeyDown with a key code, then msgChar for each
 //   character the key produces; mouse button messages with the point packed
-//   by mousePoint; a double click as button-down followed by double-click
-//   (only for classes with styleDoubleClicks); msgMouseWheel with the signed
-//   delta in the high word of wParam; msgVerticalScroll with a scroll code in
-//   the low word and, for the thumb codes, the position in the high word;
-//   msgSize after every change of the client area; msgTimer with the timer id
-//   in wParam; msgPaint with wParam 0 whenever the client area must be drawn;
-//   msgClose when the user closes the frame.
+//   by mousePoint; a second press of the same button soon after the first at
+//   about the same point as double-click for classes with styleDoubleClicks
+//   and as another button-down for all others; msgMouseWheel, only for a
+//   real turn of the wheel (never for the start or end of a touchpad
+//   gesture), with the signed delta in the high word of wParam;
+//   msgVerticalScroll with a scroll code in the low word and, for the thumb
+//   codes, the position in the high word; msgSize after every change of the
+//   client area; msgTimer with the timer id in wParam; msgPaint with wParam 0
+//   whenever the client area must be drawn; msgClose when the user closes
+//   the frame.
 // - The client area excludes frame, menu bar and scroll bar; clientRect gives
 //   it with left = top = 0.
 // - The scroll bar keeps min, max, page and position as set; it never moves

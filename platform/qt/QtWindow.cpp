@@ -345,10 +345,14 @@ public:
         }
     }
 
-    // A vertical wheel turn becomes a wheel message; a sideways one none.
+    // Only a turn of the wheel becomes a wheel message. A touchpad's gesture
+    // begins and ends with events of no delta, and its momentum runs out
+    // with some; a sideways turn has no vertical delta either. (A real
+    // vertical turn never has a zero delta on Qt.)
     static void wheel(WindowObject* window, QWheelEvent* e) {
+        e->accept();
         const int delta = e->angleDelta().y();
-        if (delta == 0 && e->angleDelta().x() != 0) {
+        if (delta == 0 || e->phase() == Qt::ScrollBegin || e->phase() == Qt::ScrollEnd) {
             return;
         }
         const WParam w =
@@ -356,7 +360,6 @@ public:
                      static_cast<std::uint16_t>(static_cast<std::int16_t>(delta)));
         const QPoint p = e->globalPosition().toPoint();
         deliver(window, msgMouseWheel, w, mousePoint(p.x(), p.y()));
-        e->accept();
     }
 
 private:

@@ -252,6 +252,36 @@ TEST_F(QtBackend, WheelCarriesTheSignedDelta) {
     }
 }
 
+// A touchpad swipe arrives as scroll-begin, updates, scroll-end and momentum
+// events; only those that turn the view (a vertical delta) are wheel turns.
+TEST_F(QtBackend, TouchpadPhasesWithoutADeltaAreNoWheelTurns) {
+    struct Case {
+        const char* name;
+        Qt::ScrollPhase phase;
+        int delta;
+        int messages;
+    } cases[] = {
+        {"swipe begins", Qt::ScrollBegin, 0, 0},
+        {"swipe moves", Qt::ScrollUpdate, -15, 1},
+        {"swipe ends", Qt::ScrollEnd, 0, 0},
+        {"momentum", Qt::ScrollMomentum, -30, 1},
+        {"momentum runs out", Qt::ScrollMomentum, 0, 0},
+        {"update without a vertical delta", Qt::ScrollUpdate, 0, 0},
+        {"a wheel notch", Qt::NoScrollPhase, 120, 1},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        QWheelEvent wheel(QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)), QPoint(0, c.delta),
+                          QPoint(0, c.delta * 8), Qt::NoButton, Qt::NoModifier, c.phase, false);
+        QApplication::sendEvent(client, &wheel);
+        const auto wheels = messages(msgMouseWheel);
+        ASSERT_EQ(static_cast<int>(wheels.size()), c.messages) << c.name;
+        if (c.messages > 0) {
+            EXPECT_EQ(wheelDelta(wheels[0].wParam), c.delta * 8) << c.name;
+        }
+    }
+}
+
 TEST_F(QtBackend, ResizeReportsTheClientSize) {
     qtbackend::frame(window)->showNormal();
     QCoreApplication::processEvents();
