@@ -33,8 +33,12 @@
 //   the frame.
 // - The client area excludes frame, menu bar and scroll bar; clientRect gives
 //   it with left = top = 0.
-// - The scroll bar keeps min, max, page and position as set; it never moves
-//   its position by itself except while the user drags the thumb.
+// - The scroll bar keeps min, max, page and position as set, the position
+//   limited to min .. max - page + 1 (the last position a page can start at);
+//   it never moves its position by itself except while the user drags the
+//   thumb. Whatever else the user does to it arrives as scroll codes: a jump
+//   to the top or bottom as scrollTop or scrollBottom, a jump to a point as
+//   thumb tracking to it followed by the thumb's final position.
 // - defaultWindowProcedure does what a window does without a handler: for
 //   msgClose it destroys the window; everything else is ignored (0).
 //

@@ -487,19 +487,37 @@ private:
     WindowObject* window;
 };
 
-// The position the bar shows: Qt's maximum is the last position a page can start at.
-void applyScroll(WindowObject* w) {
-    const ScrollInfo& s = w->scroll;
-    const int page = static_cast<int>(s.page);
-    const int last = page > 0 ? s.max - page + 1 : s.max;
-    const QSignalBlocker block(w->bar);
-    w->bar->setRange(s.min, std::max(s.min, last));
-    w->bar->setPageStep(std::max(1, page));
-    w->bar->setSingleStep(1);
-    w->bar->setValue(s.position);
-    w->bar->setVisible(last > s.min);
+// The last position a page can start at: the highest position the bar shows.
+int lastPosition(const ScrollInfo& s) {
+    const int last = s.page > 0 ? s.max - static_cast<int>(s.page) + 1 : s.max;
+    return std::max(s.min, last);
 }
 
+// Shows the program's range, page and position.
+void applyScroll(WindowObject* w) {
+    const ScrollInfo& s = w->scroll;
+    const QSignalBlocker block(w->bar);
+    w->bar->setRange(s.min, lastPosition(s));
+    w->bar->setPageStep(std::max(1, static_cast<int>(s.page)));
+    w->bar->setSingleStep(1);
+    w->bar->setSliderPosition(s.position);
+    w->bar->setValue(s.position);
+    w->bar->setVisible(lastPosition(s) > s.min);
+}
+
+// Puts the thumb back where the program set it, once the program has had
+// its say about what the user did.
+void restoreThumb(WindowObject* w) {
+    if (live(w) &&
+        (w->bar->sliderPosition() != w->scroll.position || w->bar->value() != w->scroll.position)) {
+        const QSignalBlocker block(w->bar);
+        w->bar->setSliderPosition(w->scroll.position);
+        w->bar->setValue(w->scroll.position);
+    }
+}
+
+// Inside QAbstractSlider::triggerAction: Qt has moved the slider position for
+// the action and sets its value from the slider position afterwards.
 void onBarAction(WindowObject* w, int action) {
     unsigned code = 0;
     switch (action) {
@@ -515,19 +533,40 @@ void onBarAction(WindowObject* w, int action) {
         case QAbstractSlider::SliderPageStepAdd:
             code = scrollPageDown;
             break;
+        case QAbstractSlider::SliderToMinimum:
+            code = scrollTop;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = scrollBottom;
+            break;
         case QAbstractSlider::SliderMove: {
+            // The user drags the thumb (or presses the trough where the style
+            // jumps there): the thumb goes where the user takes it.
             const auto position = static_cast<std::uint16_t>(w->bar->sliderPosition());
             deliver(w, msgVerticalScroll, makeLong(scrollThumbTrack, position), 0);
             return;
         }
         default:
+            restoreThumb(w);
             return;
     }
     deliver(w, msgVerticalScroll, code, 0);
     // The program sets the position it wants; Qt's own step is undone.
-    if (live(w)) {
-        w->bar->setSliderPosition(w->scroll.position);
+    restoreThumb(w);
+}
+
+// The context menu's "Scroll here" sets the bar's value directly, with no
+// action. It reaches the program as a drag of the thumb to that point,
+// released there.
+void onBarValue(WindowObject* w, int value) {
+    if (!live(w) || !static_cast<ScrollBar*>(w->bar.data())->menuOpen() || w->bar->isSliderDown() ||
+        value == w->scroll.position) {
+        return;
     }
+    const auto position = static_cast<std::uint16_t>(value);
+    deliver(w, msgVerticalScroll, makeLong(scrollThumbTrack, position), 0);
+    deliver(w, msgVerticalScroll, makeLong(scrollThumbPosition, position), 0);
+    restoreThumb(w);
 }
 
 }  // namespace
@@ -589,6 +628,7 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     w->bar = bar;
     QObject::connect(bar, &QAbstractSlider::actionTriggered,
                      [w](int action) { onBarAction(w, action); });
+    QObject::connect(bar, &QAbstractSlider::valueChanged, [w](int value) { onBarValue(w, value); });
     QObject::connect(bar, &QAbstractSlider::sliderReleased, [w]() {
         const auto position = static_cast<std::uint16_t>(w->bar->sliderPosition());
         deliver(w, msgVerticalScroll, makeLong(scrollThumbPosition, position), 0);
@@ -766,17 +806,17 @@ void setScrollRange(WindowHandle window, int min, int max, unsigned page) {
         w->scroll.min = min;
         w->scroll.max = max;
         w->scroll.page = page;
+        w->scroll.position = std::clamp(w->scroll.position, min, lastPosition(w->scroll));
         applyScroll(w);
     }
 }
 
 void setScrollPosition(WindowHandle window, int position) {
     if (WindowObject* w = live(window)) {
-        const ScrollInfo& s = w->scroll;
-        const int last = s.page > 0 ? s.max - static_cast<int>(s.page) + 1 : s.max;
-        w->scroll.position = std::clamp(position, s.min, std::max(s.min, last));
+        w->scroll.position = std::clamp(position, w->scroll.min, lastPosition(w->scroll));
         const QSignalBlocker block(w->bar);
         w->bar->setSliderPosition(w->scroll.position);
+        w->bar->setValue(w->scroll.position);
     }
 }
 

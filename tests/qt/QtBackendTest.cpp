@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTest>
@@ -293,6 +294,29 @@ TEST_F(QtBackend, ResizeReportsTheClientSize) {
     EXPECT_EQ(highWord(sizes.back().lParam), client->height());
 }
 
+// Opens the widget's context menu at a point and clicks the item named.
+void chooseFromContextMenu(QWidget* widget, QPoint at, const QString& item) {
+    bool chosen = false;
+    QTimer::singleShot(0, widget, [&]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == item) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(action).center());
+                chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    EXPECT_TRUE(chosen) << item.toStdString();
+}
+
 TEST_F(QtBackend, ScrollBarActionsBecomeScrollCodes) {
     setScrollRange(window, 0, 800, 16);
     setScrollPosition(window, 100);
@@ -317,6 +341,35 @@ TEST_F(QtBackend, ScrollBarActionsBecomeScrollCodes) {
         EXPECT_EQ(lowWord(scrolls[0].wParam), c.code);
         // The program did not move the bar, so it stays where it was set.
         EXPECT_EQ(bar->value(), 100);
+    }
+
+    // The bar's context menu: "Top" and "Bottom" arrive as codes the program
+    // may ignore, "Scroll here" as a drag of the thumb to the point; the thumb
+    // stays where the program puts it (here: nowhere new).
+    struct Jump {
+        const char* item;
+        std::vector<unsigned> codes;
+    } jumps[] = {
+        {"Top", {scrollTop}},
+        {"Bottom", {scrollBottom}},
+        {"Scroll here", {scrollThumbTrack, scrollThumbPosition}},
+    };
+    for (const Jump& j : jumps) {
+        received.clear();
+        chooseFromContextMenu(bar, QPoint(bar->width() / 2, bar->height() * 3 / 4), j.item);
+        std::vector<unsigned> codes;
+        for (const auto& m : messages(msgVerticalScroll)) {
+            codes.push_back(lowWord(m.wParam));
+        }
+        EXPECT_EQ(codes, j.codes) << j.item;
+        if (codes.size() == 2) {  // track and position to the same point, further down
+            const auto scrolls = messages(msgVerticalScroll);
+            EXPECT_GT(highWord(scrolls[0].wParam), 100) << j.item;
+            EXPECT_EQ(highWord(scrolls[0].wParam), highWord(scrolls[1].wParam)) << j.item;
+        }
+        EXPECT_EQ(bar->value(), 100) << j.item;
+        EXPECT_EQ(bar->sliderPosition(), 100) << j.item;
+        EXPECT_EQ(scrollInfo(window).position, 100) << j.item;
     }
 
     received.clear();
