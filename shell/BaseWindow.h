@@ -54,6 +54,8 @@ public:
     void invalidateRect(const platform::Rect& rect);
     bool startTimer(unsigned milliseconds);
     void setScrollPos(int position);
+    // Sets the bar's range for the client height and puts the thumb where the
+    // view is (the scroll unit follows the client height).
     void updateScrollRange();
     int scrollUnit();
     void scrollUp(int pixels, bool updateBar);
