@@ -167,6 +167,7 @@ void BaseWindow::previousMousePosition(int& x, int& y) const {
 void BaseWindow::refreshClientRect() {
     const platform::Rect r = platform::clientRect(window);
     clientRectangle = {0, 0, r.right, r.bottom};
+    clientHeightValue.store(r.bottom, std::memory_order_relaxed);
 }
 
 void BaseWindow::createFont(std::uint32_t slot, int height) {

@@ -5,8 +5,8 @@
 // mouse positions, the client rectangle and the window timer.
 //
 // Threads: everything runs on the loop thread, except that the player's
-// threads read scrollOffset, select font slot 0 and invalidate; those fields
-// are atomic.
+// threads read scrollOffset and clientHeight, select font slot 0 and
+// invalidate; those values are atomic.
 
 #include <atomic>
 #include <cstdint>
@@ -67,7 +67,10 @@ public:
     void recordMouse(int x, int y);
     void mousePosition(int& x, int& y) const;
     void previousMousePosition(int& x, int& y) const;
+    // The client rectangle as last refreshed; loop thread.
     const platform::Rect& clientRect() const { return clientRectangle; }
+    // Its height; any thread.
+    int clientHeight() const { return clientHeightValue.load(std::memory_order_relaxed); }
     void refreshClientRect();
     void createFont(std::uint32_t slot, int height);
     void selectFont(std::uint32_t slot);
@@ -105,5 +108,6 @@ protected:
     int previousMouseX = 0;
     int previousMouseY = 0;
     platform::Rect clientRectangle;
+    std::atomic<int> clientHeightValue{0};  // written with clientRectangle
     std::uint16_t checkedDictionaryId = 15000;
 };
