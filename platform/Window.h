@@ -31,6 +31,10 @@
 //   client area; msgTimer with the timer id in wParam; msgPaint with wParam 0
 //   whenever the client area must be drawn; msgClose when the user closes
 //   the frame.
+// - Painting: invalidateRect makes the client area invalid; showing a window
+//   and a change of its size do too. beginPaint validates it (an invalidation
+//   during the pass asks for another pass); updateWindow sends msgPaint only
+//   while something is invalid.
 // - The client area excludes frame, menu bar and scroll bar; clientRect gives
 //   it with left = top = 0.
 // - The scroll bar keeps min, max, page and position as set, the position
@@ -40,7 +44,8 @@
 //   to the top or bottom as scrollTop or scrollBottom, a jump to a point as
 //   thumb tracking to it followed by the thumb's final position.
 // - defaultWindowProcedure does what a window does without a handler: for
-//   msgClose it destroys the window; everything else is ignored (0).
+//   msgClose it destroys the window; for msgPaint it validates (beginPaint
+//   and endPaint); everything else is ignored (0).
 //
 // Threads: everything here belongs to the thread that runs the message loop,
 // except postMessage, postQuitMessage and invalidateRect, which any thread
@@ -92,8 +97,9 @@ void desktopSize(int& width, int& height);
 // selected into it stay selected; drawing with it outside a paint pass shows
 // at the next paint pass.
 DrawContext* windowContext(WindowHandle window);
-// Start and end of a paint pass for msgPaint: beginPaint erases the invalid
-// area when asked to and fills info; endPaint validates and shows the result.
+// Start and end of a paint pass for msgPaint: beginPaint validates the
+// client area, erases the invalid area when asked to and fills info; endPaint
+// shows the result.
 DrawContext* beginPaint(WindowHandle window, PaintInfo& info);
 void endPaint(WindowHandle window, const PaintInfo& info);
 // Marks a rectangle (null: the whole client area) for repainting. Any thread.

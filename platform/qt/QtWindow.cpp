@@ -22,6 +22,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyleHints>
 #include <QThread>
 #include <QTimer>
@@ -279,7 +280,11 @@ public:
         screen.drawImage(0, 0, window->context.image());
     }
 
+    // Showing and resizing leave the whole client area to be painted.
+    void showEvent(QShowEvent*) override { window->invalid = true; }
+
     void resizeEvent(QResizeEvent*) override {
+        window->invalid = true;
         window->context.resizeTarget(size());
         deliver(window, msgSize, 0,
                 static_cast<LParam>(makeLong(static_cast<std::uint16_t>(width()),
@@ -296,11 +301,12 @@ public:
         }
     }
 
-    // A double click reaches the program as button-down, button-up,
-    // double-click, button-up, and a third click starts over, as on the
-    // classic desktop. Qt on X11 turns the second press into its own
-    // double-click event; where a platform delivers a plain second press
-    // instead, it is recognised here by time and distance.
+    // A double click reaches a class with styleDoubleClicks as button-down,
+    // button-up, double-click, button-up, and a third click starts over, as
+    // on the classic desktop; other classes get a second button-down. Qt on
+    // X11 turns the second press into its own double-click event; where a
+    // platform delivers a plain second press instead, it is recognised here
+    // by time and distance.
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint p = e->position().toPoint();
         const auto interval =
@@ -314,7 +320,7 @@ public:
         lastButton = e->button();
         lastPressTime = e->timestamp();
         lastPressPoint = p;
-        button(e, second);
+        button(e, second && doubleClicks());
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (doubleSent) {
@@ -322,7 +328,7 @@ public:
             return;
         }
         pressed = false;
-        button(e, true);
+        button(e, doubleClicks());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         Message m = e->button() == Qt::LeftButton    ? msgLeftButtonUp
@@ -363,6 +369,8 @@ public:
     }
 
 private:
+    bool doubleClicks() const { return (window->style & styleDoubleClicks) != 0; }
+
     static LParam point(QMouseEvent* e) {
         const QPoint p = e->position().toPoint();
         return mousePoint(p.x(), p.y());
@@ -692,7 +700,7 @@ void showMaximized(WindowHandle window) {
 }
 
 void updateWindow(WindowHandle window) {
-    if (WindowObject* w = live(window); w != nullptr && w->client->isVisible()) {
+    if (WindowObject* w = live(window); w != nullptr && w->invalid && w->client->isVisible()) {
         w->client->repaint();
     }
 }
@@ -738,6 +746,7 @@ DrawContext* beginPaint(WindowHandle window, PaintInfo& info) {
     if (w == nullptr) {
         return nullptr;
     }
+    w->invalid = false;
     info.context = &w->context;
     info.update = clientRect(window);
     info.erase = true;
@@ -876,6 +885,11 @@ LResult dispatchMessage(const QueuedMessage& message) {
 LResult defaultWindowProcedure(WindowHandle window, Message message, WParam, LParam) {
     if (message == msgClose) {
         destroyWindow(window);
+    } else if (message == msgPaint) {
+        PaintInfo info;
+        if (beginPaint(window, info) != nullptr) {
+            endPaint(window, info);
+        }
     }
     return 0;
 }
