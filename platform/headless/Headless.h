@@ -25,6 +25,7 @@
 // - Bitmaps: loadBitmap reads only a BMP file's headers (size from the
 //   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
 //   load is recorded with its file name and outcome; reset() keeps the record.
+// - Sound output: see HeadlessWaveOut.h.
 //
 // Threads: invalidateRect and postMessage may be called from any thread;
 // everything else belongs to the test's thread.
