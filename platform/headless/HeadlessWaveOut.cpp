@@ -309,12 +309,12 @@ WaveResult unprepareWaveHeader(WaveOutHandle device, WaveHeader& header) {
 WaveResult writeWaveOut(WaveOutHandle device, WaveHeader& header) {
     headless::Output& o = output();
     std::lock_guard<std::mutex> guard(o.lock);
+    if (o.reporterId == std::this_thread::get_id()) {
+        return WaveResult::wrongThread;
+    }
     WaveOutObject* d = headless::live(o, device);
     if (d == nullptr) {
         return WaveResult::invalidHandle;
-    }
-    if (o.reporterId == std::this_thread::get_id()) {
-        return WaveResult::wrongThread;
     }
     const WaveResult result = checkWrite(d->format, header);
     if (result != WaveResult::ok) {
