@@ -72,6 +72,8 @@ run_shuffled() {
     "$build/tests/lectorio_tests" --gtest_shuffle --gtest_brief=1 || status=1
     QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_qt_tests" --gtest_shuffle \
         --gtest_brief=1 || status=1
+    SDL_AUDIODRIVER=disk "$build/tests/qt/lectorio_sdl_tests" --gtest_shuffle \
+        --gtest_brief=1 || status=1
     LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" --gtest_shuffle \
         --gtest_brief=1 || status=1
     return $status
