@@ -1,55 +1,140 @@
 #pragma once
-// Drawing context: fonts, text measurement and output, filled rectangles,
+// Drawing context: the selected font, pen and brush, text and background
+// colours, text measurement and output, lines, polygons, filled rectangles,
 // bitmaps and the system colours.
 //
-// Contract: a context keeps its selected font, text colour, background colour
-// and background mode until they are changed. textExtent measures with the
-// selected font; with no font selected a backend uses its default font.
-// Coordinates are client-area pixels, y growing downwards; textOut places the
-// top-left corner of the text cell at (x, y).
+// Contract (every backend):
+// - State. A context keeps its state until it is changed: the selected font,
+//   pen and brush (handles from DrawObjects.h), the text colour, the
+//   background colour, the background mode and the current position. A new
+//   context starts in the defaults of DrawState: no object selected, black
+//   text on a white background, opaque, position (0, 0). Selecting none
+//   selects the default object: the backend's default font, a solid black
+//   pen 1 pixel wide, a solid white brush. The selection and colour setters
+//   return what was set before, so a caller can put it back; selecting a
+//   handle that is unknown or deleted changes nothing and returns the
+//   current selection.
+// - saveState/restoreState (or DrawStateGuard) take and put back the whole
+//   state; the window's draw loop wraps every component in them, so no
+//   component inherits another's settings.
+// - Coordinates are client-area pixels, y growing downwards. textOut places
+//   the top-left corner of the text cell at (x, y); with an opaque background
+//   it fills the text's cell with the background colour first; the text is
+//   drawn in the text colour. textExtent measures with the selected font.
+// - lineTo draws with the selected pen from the current position to (x, y),
+//   leaving out the end point itself, and makes (x, y) the current position;
+//   moveTo only moves the current position.
+// - polygon closes the points into a shape, fills its inside (alternate
+//   filling: a point is inside when a ray from it crosses the outline an odd
+//   number of times) with the selected brush and draws its outline with the
+//   selected pen. Fewer than two points draw nothing.
+// - fillRect fills with the colour given, whatever is selected; drawBitmap
+//   copies the whole bitmap at its own size with its top-left corner at
+//   (x, y), null drawing nothing.
 //
-// Threads: a context belongs to its window's loop thread; the program's
-// player threads only select a font into it (selectFont), which backends make
-// safe. Drawing happens on the loop thread.
+// Threads: a context belongs to its window's loop thread (the thread that
+// made it), which does all drawing, measuring and state changes. The one
+// exception is selection: selectFont, selectPen and selectBrush may be called
+// from any thread (the player's threads select a font), but a selection from
+// any other thread than the loop thread has no effect at all: it never
+// changes what the loop thread measures or draws with, even in the middle of
+// a paint pass, and it returns the loop thread's current selection.
 
+#include <atomic>
+#include <span>
 #include <string_view>
+#include <thread>
 
 #include "platform/Bitmap.h"
+#include "platform/DrawObjects.h"
 #include "platform/Types.h"
 
 namespace platform {
 
-enum class FontFamily { dontCare, roman, swiss, modern };
-
-struct FontSpec {
-    int height = 0;    // cell height in pixels
-    int weight = 400;  // 100..900, 400 normal, 300 light
-    bool italic = false;
-    bool underline = false;
-    FontFamily family = FontFamily::dontCare;
-    std::u16string_view face;  // empty: the family's default face
+// Everything a component can change in a context; the defaults are those of
+// a new context.
+struct DrawState {
+    FontHandle font = FontHandle::none;
+    PenHandle pen = PenHandle::none;
+    BrushHandle brush = BrushHandle::none;
+    Color textColor{0, 0, 0};
+    Color backgroundColor{255, 255, 255};
+    bool backgroundOpaque = true;
+    Point position;
+    bool operator==(const DrawState&) const = default;
 };
 
 class DrawContext {
 public:
+    DrawContext();
     virtual ~DrawContext() = default;
+    DrawContext(const DrawContext&) = delete;
+    DrawContext& operator=(const DrawContext&) = delete;
 
-    // Creates a font owned by the context; 0 on failure.
-    virtual FontHandle createFont(const FontSpec& request) = 0;
-    // Selects a font (0 keeps the current one); returns the previous font.
-    virtual FontHandle selectFont(FontHandle font) = 0;
+    // Selection: any thread, with effect only on the loop thread (see above).
+    FontHandle selectFont(FontHandle font);
+    PenHandle selectPen(PenHandle pen);
+    BrushHandle selectBrush(BrushHandle brush);
+
+    Color setTextColor(Color color);
+    Color setBackgroundColor(Color color);
+    // Opaque: textOut fills the text's cell with the background colour first.
+    bool setBackgroundOpaque(bool opaque);
+
+    DrawState saveState() const;
+    void restoreState(const DrawState& state);
+
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+
     // Width and height of the text in the selected font.
     virtual Size textExtent(std::u16string_view text) = 0;
-
-    virtual void setTextColor(Color color) = 0;
-    virtual void setBackgroundColor(Color color) = 0;
-    // Opaque: textOut fills the text's cell with the background colour first.
-    virtual void setBackgroundOpaque(bool opaque) = 0;
     virtual void textOut(int x, int y, std::u16string_view text) = 0;
+    virtual void polygon(std::span<const Point> points) = 0;
     virtual void fillRect(const Rect& rect, Color color) = 0;
-    // Copies the whole bitmap at its own size with its top-left corner at
-    // (x, y); null draws nothing.
     virtual void drawBitmap(int x, int y, BitmapHandle bitmap) = 0;
+
+protected:
+    // Draws the segment from `from` to `to` with the selected pen, leaving out `to`.
+    virtual void drawLine(Point from, Point to) = 0;
+
+    // The state, for the backend's drawing on the loop thread.
+    FontHandle font() const { return selectedFont.load(std::memory_order_relaxed); }
+    PenHandle pen() const { return selectedPen.load(std::memory_order_relaxed); }
+    BrushHandle brush() const { return selectedBrush.load(std::memory_order_relaxed); }
+    Color textColor() const { return current.textColor; }
+    Color backgroundColor() const { return current.backgroundColor; }
+    bool backgroundOpaque() const { return current.backgroundOpaque; }
+
+private:
+    bool onLoopThread() const { return std::this_thread::get_id() == loopThread; }
+
+    const std::thread::id loopThread;
+    // Written by the loop thread only; other threads read them to answer a selection.
+    std::atomic<FontHandle> selectedFont{FontHandle::none};
+    std::atomic<PenHandle> selectedPen{PenHandle::none};
+    std::atomic<BrushHandle> selectedBrush{BrushHandle::none};
+    // Loop thread only; the handles in it are unused (they live above).
+    DrawState current;
+};
+
+// Saves a context's state when made and restores it when destroyed; a null
+// context is left alone. Loop thread.
+class DrawStateGuard {
+public:
+    explicit DrawStateGuard(DrawContext* context)
+        : context(context), saved(context != nullptr ? context->saveState() : DrawState{}) {}
+    ~DrawStateGuard() {
+        if (context != nullptr) {
+            context->restoreState(saved);
+        }
+    }
+    DrawStateGuard(const DrawStateGuard&) = delete;
+    DrawStateGuard& operator=(const DrawStateGuard&) = delete;
+
+private:
+    DrawContext* context;
+    DrawState saved;
 };
 
 // The desktop's colours for the window background and its text.

@@ -21,7 +21,11 @@ class DrawContext;
 using WindowHandle = WindowObject*;
 using InstanceHandle = InstanceObject*;
 using ControlHandle = ControlObject*;
-using FontHandle = std::intptr_t;  // 0 = no font
+// Drawing objects (platform/DrawObjects.h): process-wide handles, never
+// reused; none (0) stands for a context's default object.
+enum class FontHandle : std::uintptr_t { none = 0 };
+enum class PenHandle : std::uintptr_t { none = 0 };
+enum class BrushHandle : std::uintptr_t { none = 0 };
 using WParam = std::uintptr_t;
 using LParam = std::intptr_t;
 using LResult = std::intptr_t;
@@ -113,6 +117,12 @@ struct Rect {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     bool operator==(const Rect&) const = default;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
 };
 
 struct Size {

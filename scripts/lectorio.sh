@@ -69,13 +69,14 @@ build_thread_sanitized() {
 # printed), so that no test depends on another having run before it.
 run_shuffled() {
     local status=0
-    "$build/tests/lectorio_tests" --gtest_shuffle --gtest_brief=1 || status=1
-    QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_qt_tests" --gtest_shuffle \
-        --gtest_brief=1 || status=1
-    SDL_AUDIODRIVER=disk "$build/tests/qt/lectorio_sdl_tests" --gtest_shuffle \
-        --gtest_brief=1 || status=1
-    LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" --gtest_shuffle \
-        --gtest_brief=1 || status=1
+    local seed=$((RANDOM % 99999 + 1))
+    local order=(--gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1)
+    echo "shuffle seed $seed (repeat with --gtest_shuffle --gtest_random_seed=$seed)"
+    "$build/tests/lectorio_tests" "${order[@]}" || status=1
+    QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_qt_tests" "${order[@]}" || status=1
+    SDL_AUDIODRIVER=disk "$build/tests/qt/lectorio_sdl_tests" "${order[@]}" || status=1
+    LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" "${order[@]}" ||
+        status=1
     return $status
 }
 

@@ -7,12 +7,20 @@ BaseWindow::BaseWindow(std::u16string_view name, std::uint32_t fontSlots) : clas
     fonts.resize(fontSlots);
 }
 
-BaseWindow::~BaseWindow() = default;
+BaseWindow::~BaseWindow() {
+    // The window may be gone already, so its context is not touched: a
+    // context left with one of these fonts selected still draws safely.
+    for (std::uint32_t i = 0; i < fonts.count(); ++i) {
+        platform::deleteObject(fonts.at(i));
+    }
+}
 
 void BaseWindow::drawComponents() {
     refreshClientRect();
     for (std::uint32_t i = 0; i < components.count(); ++i) {
         if (ViewComponent* component = components.at(i)) {
+            // Each component starts from the state the pass began with.
+            const platform::DrawStateGuard guard(keptContext);
             component->draw(keptContext);
         }
     }
@@ -165,14 +173,19 @@ void BaseWindow::refreshClientRect() {
 }
 
 void BaseWindow::createFont(std::uint32_t slot, int height) {
-    if (keptContext == nullptr) {
-        return;
-    }
     platform::FontSpec request;
     request.height = height;
     request.weight = 300;
     request.family = platform::FontFamily::roman;
-    fonts.at(slot) = keptContext->createFont(request);
+    const platform::FontHandle previous = fonts.at(slot);
+    fonts.at(slot) = platform::createFont(request);
+    if (previous != platform::FontHandle::none) {
+        // A font is deleted only once no context has it selected.
+        if (keptContext != nullptr && keptContext->saveState().font == previous) {
+            keptContext->selectFont(platform::FontHandle::none);
+        }
+        platform::deleteObject(previous);
+    }
 }
 
 void BaseWindow::selectFont(std::uint32_t slot) {

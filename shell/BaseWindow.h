@@ -5,8 +5,10 @@
 // mouse positions, the client rectangle and the window timer.
 //
 // Threads: everything runs on the loop thread, except that the player's
-// threads read scrollOffset, select font slot 0 and invalidate; those fields
-// are atomic.
+// threads read scrollOffset, select font slot 0 and invalidate; scrollOffset
+// is atomic, and a font selected from another thread than the loop thread
+// has no effect on drawing (see platform/DrawContext.h). Font slots are
+// created on the loop thread before the player starts.
 
 #include <atomic>
 #include <cstdint>
@@ -67,7 +69,11 @@ public:
     void previousMousePosition(int& x, int& y) const;
     const platform::Rect& clientRect() const { return clientRectangle; }
     void refreshClientRect();
+    // Creates the slot's font (the text font: light, roman family); it needs
+    // no window yet. A font the slot held before is deleted.
     void createFont(std::uint32_t slot, int height);
+    // Selects the slot's font into the kept context. Any thread; only the
+    // loop thread's selection counts.
     void selectFont(std::uint32_t slot);
     int charWidth(char16_t character, std::uint32_t slot);
     int lineHeight(std::uint32_t slot);
@@ -84,7 +90,7 @@ public:
 
 protected:
     // Refreshes the client rectangle, then draws every component in table order
-    // with the kept context.
+    // with the kept context, restoring the context's state after each one.
     void drawComponents();
 
     platform::WindowHandle window = nullptr;

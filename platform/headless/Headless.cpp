@@ -1,12 +1,16 @@
 #include "platform/headless/Headless.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 
+#include "platform/Clock.h"
 #include "platform/Settings.h"
+#include "platform/headless/HeadlessInternal.h"
 
 namespace platform {
 struct WindowObject {
@@ -15,6 +19,7 @@ struct WindowObject {
     std::vector<Rect> invalidRects;
     WindowProcedure procedure = nullptr;
     std::unique_ptr<DrawContext> context;
+    std::map<unsigned, std::int64_t> timerTicks;  // timer id -> next tick on the manual clock
 };
 struct ControlObject {
     std::u16string className;
@@ -27,18 +32,6 @@ namespace {
 
 using namespace platform;
 
-int fontWidth(char16_t unit, int height) {
-    static const std::u16string narrow = u" .,;:'!|ijlt";
-    static const std::u16string wide = u"mwMW";
-    int w = height / 2;
-    if (narrow.find(unit) != std::u16string::npos) {
-        w = height / 4;
-    } else if (wide.find(unit) != std::u16string::npos) {
-        w = height * 3 / 4;
-    }
-    return w < 1 ? 1 : w;
-}
-
 struct Backend {
     int desktopWidth = 1280;
     int desktopHeight = 1024;
@@ -47,10 +40,10 @@ struct Backend {
     std::map<std::u16string, WindowClassInfo> classes;
     std::vector<std::unique_ptr<WindowObject>> windows;
     WindowHandle last = nullptr;
-    std::vector<DrawOp> ops;
     std::vector<std::unique_ptr<ControlObject>> controls;
     std::filesystem::path configFolder;
     std::mutex queueLock;  // guards queue and quit (posted from any thread)
+    std::condition_variable queueChanged;
     std::deque<QueuedMessage> queue;
     bool quit = false;
 };
@@ -60,77 +53,6 @@ Backend& backend() {
     return b;
 }
 
-class RecordingContext : public DrawContext {
-public:
-    FontHandle createFont(const FontSpec& request) override {
-        heights.push_back(request.height > 0 ? request.height : 16);
-        return static_cast<FontHandle>(heights.size());
-    }
-    FontHandle selectFont(FontHandle font) override {
-        const FontHandle previous = selected;
-        if (font > 0 && static_cast<std::size_t>(font) <= heights.size()) {
-            selected = font;
-        }
-        return previous;
-    }
-    Size textExtent(std::u16string_view text) override {
-        const int h = height();
-        int w = 0;
-        for (char16_t unit : text) {
-            w += fontWidth(unit, h);
-        }
-        return {w, h};
-    }
-    void setTextColor(Color color) override { textColor = color; }
-    void setBackgroundColor(Color color) override { backColor = color; }
-    void setBackgroundOpaque(bool value) override { opaque = value; }
-    void textOut(int x, int y, std::u16string_view text) override {
-        DrawOp op = base();
-        op.kind = DrawOp::textOut;
-        op.x = x;
-        op.y = y;
-        op.text = std::u16string(text);
-        backend().ops.push_back(op);
-    }
-    void fillRect(const Rect& rect, Color color) override {
-        DrawOp op = base();
-        op.kind = DrawOp::fillRect;
-        op.rect = rect;
-        op.backColor = color;
-        backend().ops.push_back(op);
-    }
-    void drawBitmap(int x, int y, BitmapHandle bitmap) override {
-        if (bitmap == nullptr) {
-            return;
-        }
-        const Size size = bitmapSize(bitmap);
-        DrawOp op = base();
-        op.kind = DrawOp::bitmap;
-        op.x = x;
-        op.y = y;
-        op.rect = {x, y, x + size.cx, y + size.cy};
-        backend().ops.push_back(op);
-    }
-
-private:
-    int height() const {
-        return selected > 0 ? heights[static_cast<std::size_t>(selected) - 1] : 16;
-    }
-    DrawOp base() const {
-        DrawOp op;
-        op.textColor = textColor;
-        op.backColor = backColor;
-        op.opaque = opaque;
-        op.fontHeight = height();
-        return op;
-    }
-    std::vector<int> heights;
-    FontHandle selected = 0;
-    Color textColor;
-    Color backColor{255, 255, 255};
-    bool opaque = true;
-};
-
 WindowObject* live(WindowHandle window) {
     for (auto& w : backend().windows) {
         if (w.get() == window && !w->state.destroyed) {
@@ -138,6 +60,58 @@ WindowObject* live(WindowHandle window) {
         }
     }
     return nullptr;
+}
+
+// The interval a timer ticks at: at least 10 ms, as on the classic desktop.
+std::int64_t timerInterval(unsigned milliseconds) {
+    return std::max<std::int64_t>(10, milliseconds);
+}
+
+// The earliest tick of any set timer (noDeadline when none is set).
+std::int64_t nextTimerTick() {
+    std::int64_t next = noDeadline;
+    for (auto& w : backend().windows) {
+        if (!w->state.destroyed) {
+            for (const auto& [id, tick] : w->timerTicks) {
+                next = std::min(next, tick);
+            }
+        }
+    }
+    return next;
+}
+
+// The due timer with the earliest tick as a posted msgTimer; its next tick is
+// the first one of its beat after now.
+bool takeDueTimer(QueuedMessage& out) {
+    const std::int64_t now = monotonicMilliseconds();
+    WindowObject* window = nullptr;
+    unsigned id = 0;
+    std::int64_t earliest = noDeadline;
+    for (auto& w : backend().windows) {
+        if (w->state.destroyed) {
+            continue;
+        }
+        for (const auto& [timer, tick] : w->timerTicks) {
+            if (tick <= now && tick < earliest) {
+                window = w.get();
+                id = timer;
+                earliest = tick;
+            }
+        }
+    }
+    if (window == nullptr) {
+        return false;
+    }
+    std::int64_t interval = 10;
+    for (const auto& timer : window->state.timers) {
+        if (timer.first == id) {
+            interval = timerInterval(timer.second);
+        }
+    }
+    std::int64_t& tick = window->timerTicks[id];
+    tick += interval * ((now - tick) / interval + 1);
+    out = {window, msgTimer, id, 0};
+    return true;
 }
 
 }  // namespace
@@ -151,7 +125,7 @@ void reset() {
     b.classes.clear();
     b.windows.clear();
     b.last = nullptr;
-    b.ops.clear();
+    clearDrawOps();
     b.controls.clear();
     std::lock_guard<std::mutex> lock(b.queueLock);
     b.queue.clear();
@@ -166,13 +140,6 @@ void setDesktopSize(int width, int height) {
 void setClientSize(int width, int height) {
     backend().clientWidth = width;
     backend().clientHeight = height;
-}
-
-const std::vector<DrawOp>& drawOps() {
-    return backend().ops;
-}
-void clearDrawOps() {
-    backend().ops.clear();
 }
 
 WindowHandle lastWindow() {
@@ -218,6 +185,49 @@ int pumpMessages() {
     return n;
 }
 
+MessageWait waitMessage(QueuedMessage& out, std::int64_t timeoutMilliseconds) {
+    const std::int64_t deadline = deadlineAfter(timeoutMilliseconds);
+    Backend& b = backend();
+    std::unique_lock<std::mutex> lock(b.queueLock);
+    for (;;) {
+        if (!b.queue.empty()) {
+            out = b.queue.front();
+            b.queue.pop_front();
+            return MessageWait::message;
+        }
+        if (b.quit) {
+            return MessageWait::quit;
+        }
+        if (takeDueTimer(out)) {  // timers belong to this thread, not to the lock
+            return MessageWait::message;
+        }
+        if (monotonicMilliseconds() >= deadline) {
+            return MessageWait::timedOut;
+        }
+        waitUntil(b.queueChanged, lock, std::min(deadline, nextTimerTick()),
+                  [&b]() { return !b.queue.empty() || b.quit; });
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done, std::int64_t maxMilliseconds) {
+    const std::int64_t end = deadlineAfter(maxMilliseconds);
+    for (;;) {
+        pumpMessages();
+        if (done()) {
+            return true;
+        }
+        const std::int64_t now = monotonicMilliseconds();
+        if (now >= end) {
+            return false;
+        }
+        const std::int64_t next = std::min({end, nextTimerTick(), nextClockDeadline()});
+        if (next == noDeadline) {
+            return false;  // no limit, and nothing will ever be due
+        }
+        moveClock(std::max<std::int64_t>(0, next - now), true);
+    }
+}
+
 bool quitPosted() {
     std::lock_guard<std::mutex> lock(backend().queueLock);
     return backend().quit;
@@ -248,11 +258,6 @@ void clearInvalidatedRects(WindowHandle window) {
     }
 }
 
-DrawContext* scratchContext() {
-    static RecordingContext context;
-    return &context;
-}
-
 }  // namespace headless
 
 namespace platform {
@@ -277,7 +282,7 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     window->state.className = className;
     window->state.title = title;
     window->procedure = found->second.procedure;
-    window->context = std::make_unique<headless::RecordingContext>();
+    window->context = headless::newRecordingContext();
     WindowHandle handle = window.get();
     backend().windows.push_back(std::move(window));
     backend().last = handle;
@@ -393,6 +398,8 @@ bool setTimer(WindowHandle window, unsigned id, unsigned milliseconds) {
     if (w == nullptr) {
         return false;
     }
+    // Setting a timer again starts its beat anew.
+    w->timerTicks[id] = deadlineAfter(headless::timerInterval(milliseconds));
     for (auto& timer : w->state.timers) {
         if (timer.first == id) {
             timer.second = milliseconds;
@@ -408,6 +415,7 @@ bool killTimer(WindowHandle window, unsigned id) {
     if (w == nullptr) {
         return false;
     }
+    w->timerTicks.erase(id);
     auto& timers = w->state.timers;
     for (auto it = timers.begin(); it != timers.end(); ++it) {
         if (it->first == id) {
@@ -441,22 +449,26 @@ ScrollInfo scrollInfo(WindowHandle window) {
 bool postMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) {
     std::lock_guard<std::mutex> lock(backend().queueLock);
     backend().queue.push_back({window, message, wParam, lParam});
+    backend().queueChanged.notify_all();
     return true;
 }
 
 void postQuitMessage(int) {
     std::lock_guard<std::mutex> lock(backend().queueLock);
     backend().quit = true;
+    backend().queueChanged.notify_all();
 }
 
 bool getMessage(QueuedMessage& out) {
-    std::lock_guard<std::mutex> lock(backend().queueLock);
-    if (backend().queue.empty()) {
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(backend().queueLock);
+        if (!backend().queue.empty()) {
+            out = backend().queue.front();
+            backend().queue.pop_front();
+            return true;
+        }
     }
-    out = backend().queue.front();
-    backend().queue.pop_front();
-    return true;
+    return headless::takeDueTimer(out);
 }
 
 LResult dispatchMessage(const QueuedMessage& message) {

@@ -8,16 +8,27 @@
 //   and menu bar) down while maximised, unless a test sets it.
 // - Fonts: a font of cell height h measures every unit as h/2 pixels wide,
 //   except the narrow units " .,;:'!|ijlt" (h/4) and the wide "mwMW" (3h/4),
-//   each at least 1; the extent's height is h. With no font selected h is 16.
-// - Drawing: every textOut, fillRect and drawBitmap on any context is appended
-//   to one recorded list with the context's state at that moment (a bitmap as
-//   its rectangle: position and the size from its header).
+//   each at least 1; the extent's height is h. With no font selected, or one
+//   created with height 0, h is 16.
+// - Drawing: every textOut, fillRect, drawBitmap, line (lineTo) and polygon
+//   on any context is appended to one recorded list with the context's state
+//   at that moment (a bitmap as its rectangle: position and the size from
+//   its header).
 // - Invalidations: counted per window; the rectangles asked for are kept in
 //   order (the whole client area when none is given).
 // - Messages: createWindow/destroyWindow send msgCreate/msgDestroy; send()
 //   calls a window's procedure directly; posted messages wait in a queue that
 //   getMessage takes from (it never blocks: an empty queue without a quit
-//   message returns false as well); fireTimer sends msgTimer if the timer is set.
+//   message returns false as well); waitMessage is the getMessage that waits.
+// - Time: the platform clock (platform/Clock.h) is a manual clock. It starts
+//   at 0 with the process, moves only by advanceClock and pumpUntil, and
+//   reset() leaves it alone. Sleeps and timed waits on any thread end exactly
+//   when it reaches their deadline, never by real time.
+// - Timers: a set timer is due every interval (at least 10 ms) of the manual
+//   clock from the moment it was set. Once the queue is empty, getMessage,
+//   waitMessage and so pumpMessages deliver a due timer as a posted msgTimer,
+//   once however many intervals passed, the next one staying on the timer's
+//   beat. fireTimer sends msgTimer at once, outside that schedule.
 // - Settings: bare settings file names live in a folder that the tests set
 //   (setConfigFolder); by default a fresh folder under the system's temporary
 //   folder, named after the process.
@@ -27,11 +38,14 @@
 //   load is recorded with its file name and outcome; reset() keeps the record.
 // - Sound output: see HeadlessWaveOut.h.
 //
-// Threads: invalidateRect and postMessage may be called from any thread;
-// everything else belongs to the test's thread.
+// Threads: invalidateRect and postMessage may be called from any thread, and
+// so may advanceClock, clockWaiters and waitForClockWaiters; everything else
+// belongs to the test's thread.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,15 +56,23 @@
 namespace headless {
 
 struct DrawOp {
-    enum Kind { textOut, fillRect, bitmap } kind = textOut;
+    enum Kind { textOut, fillRect, bitmap, line, polygon } kind = textOut;
     int x = 0;
     int y = 0;
     std::u16string text;
     platform::Rect rect;
+    std::vector<platform::Point> points;  // line: from, to; polygon: its points
+    // The context's state when the operation was drawn (fillRect: backColor
+    // is the colour filled with).
     platform::Color textColor;
     platform::Color backColor;
     bool opaque = false;
+    platform::FontHandle font = platform::FontHandle::none;
     int fontHeight = 0;
+    platform::PenHandle pen = platform::PenHandle::none;
+    platform::PenDescription penDescription;  // the default pen's when none is selected
+    platform::BrushHandle brush = platform::BrushHandle::none;
+    platform::Color brushColor;  // white when no brush is selected
 };
 
 struct WindowState {
@@ -113,5 +135,34 @@ void clearInvalidatedRects(platform::WindowHandle window);
 
 // A context that records like a window's, for tests that draw without a window.
 platform::DrawContext* scratchContext();
+
+// Moves the manual clock on by the milliseconds given and wakes every thread
+// whose sleep or timed wait has reached its deadline; returns once each of
+// them has left its wait (it runs on concurrently). Any thread.
+void advanceClock(std::int64_t milliseconds);
+// Threads blocked in a wait of platform/Clock.h: sleeping, or waiting with or
+// without a time-out.
+int clockWaiters();
+// A test's hand-shake: blocks (in real time) until at least `count` threads
+// are blocked in such waits; false if that has not happened within 10 s.
+bool waitForClockWaiters(int count);
+
+enum class MessageWait { message, quit, timedOut };
+// Takes the next posted message or due timer like getMessage; with none, it
+// waits until another thread posts one or posts the quit message, or until
+// the manual clock (moved by another thread) reaches a timer's next tick or
+// `timeoutMilliseconds` from now. Loop thread.
+MessageWait waitMessage(platform::QueuedMessage& out, std::int64_t timeoutMilliseconds);
+
+// Runs the loop for the test, on the manual clock: dispatches the posted
+// messages and due timers; while done() is false, moves the clock on to the
+// next moment something is due (a timer's tick, the deadline of a thread's
+// sleep or timed wait) and again. After each step it waits (up to 10 s of
+// real time) until every thread the step woke is blocked in a wait again or
+// has ended, so what such a thread does on waking is seen before the next
+// check. True as soon as done() holds; false when `maxMilliseconds` of
+// manual time have passed without it. Loop thread; hold no lock the woken
+// threads need.
+bool pumpUntil(const std::function<bool()>& done, std::int64_t maxMilliseconds);
 
 }  // namespace headless

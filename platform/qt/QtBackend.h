@@ -16,9 +16,9 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include <atomic>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -36,23 +36,21 @@ namespace qtbackend {
 
 class ClientWidget;
 
-// A drawing context over the client's backing image. Fonts live as long as
-// the context. selectFont may be called from any thread: the choice is stored
-// atomically and applied on the loop thread at the next measurement or drawing.
-// The width of a single UTF-16 unit is measured once per font and kept, since
-// the layout measures every character of the book one by one.
+// A drawing context over the client's backing image. The state and the
+// thread rule of selection are DrawContext's; this class draws with them on
+// the loop thread. Fonts are built from their descriptions the first time a
+// context of the process uses them, and kept with the width of each UTF-16
+// unit measured so far, since the layout measures every character of the
+// book one by one. The painter's font is set again only when the selection
+// changed.
 class ImageContext : public platform::DrawContext {
 public:
     ImageContext();
     ~ImageContext() override;
 
-    platform::FontHandle createFont(const platform::FontSpec& request) override;
-    platform::FontHandle selectFont(platform::FontHandle font) override;
     platform::Size textExtent(std::u16string_view text) override;
-    void setTextColor(platform::Color color) override;
-    void setBackgroundColor(platform::Color color) override;
-    void setBackgroundOpaque(bool opaque) override;
     void textOut(int x, int y, std::u16string_view text) override;
+    void polygon(std::span<const platform::Point> points) override;
     void fillRect(const platform::Rect& rect, platform::Color color) override;
     void drawBitmap(int x, int y, platform::BitmapHandle bitmap) override;
 
@@ -60,25 +58,18 @@ public:
     void resizeTarget(const QSize& size);
     QImage& image() { return target; }
 
-private:
-    // A created font with its metrics and the widths of the units measured so far.
-    struct FontEntry {
-        QFont font;
-        QFontMetrics metrics;
-        std::vector<int> unitWidths;  // -1: not measured yet
-    };
+protected:
+    void drawLine(platform::Point from, platform::Point to) override;
 
-    FontEntry* currentEntry();
-    const QFont& currentFont();
+private:
+    // Starts the painter on the image if needed and gives it the selected font.
     bool ready();
+    QPen selectedPen() const;
 
     QImage target;
     QPainter painter;
-    std::vector<std::unique_ptr<FontEntry>> fonts;
-    std::atomic<platform::FontHandle> selected{0};
-    QColor textColor{Qt::black};
-    QColor backColor{Qt::white};
-    bool opaque = true;
+    platform::FontHandle painterFont = platform::FontHandle::none;
+    bool painterFontSet = false;  // painterFont is the painter's font since it began
 };
 
 }  // namespace qtbackend

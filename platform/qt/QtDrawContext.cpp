@@ -4,6 +4,10 @@
 #include <QFontMetrics>
 #include <QPalette>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/qt/QtBackend.h"
 
 using namespace platform;
@@ -19,7 +23,7 @@ QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QFont makeFont(const FontSpec& request) {
+QFont makeFont(const FontDescription& request) {
     QFont font;
     switch (request.family) {
         case FontFamily::roman:
@@ -55,6 +59,52 @@ QFont makeFont(const FontSpec& request) {
     return font;
 }
 
+// A font built on the loop thread with its metrics and the widths of the
+// units measured so far.
+struct FontEntry {
+    QFont font;
+    QFontMetrics metrics;
+    std::vector<int> unitWidths;  // -1: not measured yet
+};
+
+// The fonts built so far, by handle; loop thread only.
+std::unordered_map<std::uintptr_t, std::unique_ptr<FontEntry>>& builtFonts() {
+    static std::unordered_map<std::uintptr_t, std::unique_ptr<FontEntry>> fonts;
+    return fonts;
+}
+
+// The built font of a handle, built now if needed; null for none and for
+// handles that name no font.
+FontEntry* fontEntry(FontHandle handle) {
+    if (handle == FontHandle::none) {
+        return nullptr;
+    }
+    auto& fonts = builtFonts();
+    const auto id = static_cast<std::uintptr_t>(handle);
+    if (auto found = fonts.find(id); found != fonts.end()) {
+        return found->second.get();
+    }
+    FontDescription description;
+    if (!describeFont(handle, description)) {
+        return nullptr;
+    }
+    // Fonts deleted since they were built go now, so the table holds about
+    // the live fonts only.
+    std::erase_if(fonts, [](const auto& item) {
+        FontDescription unused;
+        return !describeFont(static_cast<FontHandle>(item.first), unused);
+    });
+    const QFont font = makeFont(description);
+    auto entry = std::unique_ptr<FontEntry>(new FontEntry{font, QFontMetrics(font), {}});
+    entry->unitWidths.assign(0x10000, -1);
+    return fonts.emplace(id, std::move(entry)).first->second.get();
+}
+
+const QFont& defaultFont() {
+    static const QFont fallback;
+    return fallback;
+}
+
 }  // namespace
 
 ImageContext::ImageContext() : target(1, 1, QImage::Format_RGB32) {
@@ -70,11 +120,18 @@ ImageContext::~ImageContext() {
 bool ImageContext::ready() {
     if (!painter.isActive() && !target.isNull()) {
         painter.begin(&target);
+        painterFontSet = false;
     }
     if (!painter.isActive()) {
         return false;
     }
-    painter.setFont(currentFont());
+    const FontHandle selected = font();
+    if (!painterFontSet || painterFont != selected) {
+        const FontEntry* entry = fontEntry(selected);
+        painter.setFont(entry == nullptr ? defaultFont() : entry->font);
+        painterFont = selected;
+        painterFontSet = true;
+    }
     return true;
 }
 
@@ -86,38 +143,23 @@ void ImageContext::resizeTarget(const QSize& size) {
     target.fill(toQt(systemColor(SystemColor::window)));
 }
 
-ImageContext::FontEntry* ImageContext::currentEntry() {
-    const FontHandle f = selected.load(std::memory_order_relaxed);
-    if (f > 0 && static_cast<std::size_t>(f) <= fonts.size()) {
-        return fonts[static_cast<std::size_t>(f) - 1].get();
+QPen ImageContext::selectedPen() const {
+    PenDescription description;  // the default pen: solid, 1 pixel, black
+    describePen(pen(), description);
+    QPen qtPen(toQt(description.color));
+    qtPen.setWidth(description.width);
+    // A flat cap leaves out a line's end point, as lineTo asks.
+    qtPen.setCapStyle(Qt::FlatCap);
+    if (description.style == PenStyle::dotted) {
+        qtPen.setDashPattern({1, 1});
     }
-    return nullptr;
-}
-
-const QFont& ImageContext::currentFont() {
-    static const QFont fallback;
-    const FontEntry* entry = currentEntry();
-    return entry == nullptr ? fallback : entry->font;
-}
-
-FontHandle ImageContext::createFont(const FontSpec& request) {
-    const QFont font = makeFont(request);
-    fonts.push_back(std::unique_ptr<FontEntry>(new FontEntry{font, QFontMetrics(font), {}}));
-    fonts.back()->unitWidths.assign(0x10000, -1);
-    return static_cast<FontHandle>(fonts.size());
-}
-
-FontHandle ImageContext::selectFont(FontHandle font) {
-    if (font <= 0) {
-        return selected.load(std::memory_order_relaxed);
-    }
-    return selected.exchange(font, std::memory_order_relaxed);
+    return qtPen;
 }
 
 Size ImageContext::textExtent(std::u16string_view text) {
-    FontEntry* entry = currentEntry();
+    FontEntry* entry = fontEntry(font());
     if (entry == nullptr) {
-        const QFontMetrics metrics(currentFont());
+        const QFontMetrics metrics(defaultFont());
         return {metrics.horizontalAdvance(toQString(text)), metrics.height()};
     }
     if (text.size() == 1) {
@@ -130,27 +172,40 @@ Size ImageContext::textExtent(std::u16string_view text) {
     return {entry->metrics.horizontalAdvance(toQString(text)), entry->metrics.height()};
 }
 
-void ImageContext::setTextColor(Color color) {
-    textColor = toQt(color);
-}
-void ImageContext::setBackgroundColor(Color color) {
-    backColor = toQt(color);
-}
-void ImageContext::setBackgroundOpaque(bool value) {
-    opaque = value;
-}
-
 void ImageContext::textOut(int x, int y, std::u16string_view text) {
     if (text.empty() || !ready()) {
         return;
     }
     const QString s = toQString(text);
     const QFontMetrics metrics(painter.font());
-    if (opaque) {
-        painter.fillRect(x, y, metrics.horizontalAdvance(s), metrics.height(), backColor);
+    if (backgroundOpaque()) {
+        painter.fillRect(x, y, metrics.horizontalAdvance(s), metrics.height(),
+                         toQt(backgroundColor()));
     }
-    painter.setPen(textColor);
+    painter.setPen(toQt(textColor()));
     painter.drawText(x, y + metrics.ascent(), s);
+}
+
+void ImageContext::drawLine(Point from, Point to) {
+    if (ready()) {
+        painter.setPen(selectedPen());
+        painter.drawLine(from.x, from.y, to.x, to.y);
+    }
+}
+
+void ImageContext::polygon(std::span<const Point> points) {
+    if (points.size() < 2 || !ready()) {
+        return;
+    }
+    QPolygon shape(static_cast<qsizetype>(points.size()));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        shape.setPoint(static_cast<int>(i), points[i].x, points[i].y);
+    }
+    Color fill{255, 255, 255};  // the default brush
+    describeBrush(brush(), fill);
+    painter.setPen(selectedPen());
+    painter.setBrush(toQt(fill));
+    painter.drawPolygon(shape, Qt::OddEvenFill);
 }
 
 void ImageContext::fillRect(const Rect& rect, Color color) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -27,6 +28,10 @@ using namespace platform;
 
 std::vector<QueuedMessage> received;
 std::function<void(WindowHandle)> onPaint;
+
+// Made before main starts, so before any QApplication exists, as the
+// program's components make theirs.
+const FontHandle earlyFont = createFont(FontSpec{30, 400, false, false, FontFamily::swiss, {}});
 
 LResult recordingProcedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
     received.push_back({window, message, wParam, lParam});
@@ -330,7 +335,7 @@ TEST_F(QtBackend, PaintPassDrawsTheWholeClientAreaFromTheContext) {
         request.height = 24;
         request.weight = 300;
         request.family = FontFamily::roman;
-        dc->selectFont(dc->createFont(request));
+        dc->selectFont(createFont(request));
         dc->setTextColor({0, 0, 0});
         dc->setBackgroundColor({255, 255, 255});
         dc->setBackgroundOpaque(true);
@@ -360,6 +365,129 @@ TEST_F(QtBackend, PaintPassDrawsTheWholeClientAreaFromTheContext) {
     const Size extent = dc->textExtent(u"Maravel");
     EXPECT_GT(extent.cx, 40);
     EXPECT_EQ(extent.cy, 24);  // the cell height asked for
+}
+
+TEST_F(QtBackend, PensAndBrushesDrawLinesAndPolygons) {
+    const PenHandle dotted = createPen(PenStyle::dotted, 1, {0, 176, 176});
+    const PenHandle red = createPen(PenStyle::solid, 1, {255, 0, 0});
+    const BrushHandle yellow = createSolidBrush({255, 255, 160});
+    onPaint = [&](WindowHandle w) {
+        DrawContext* dc = windowContext(w);
+        const DrawStateGuard guard(dc);
+        dc->selectPen(dotted);
+        dc->moveTo(20, 200);
+        dc->lineTo(60, 200);
+        dc->selectPen(red);
+        dc->moveTo(20, 210);
+        dc->lineTo(40, 210);
+        dc->lineTo(40, 230);  // on from the end of the last line
+        dc->selectPen(PenHandle::none);
+        dc->selectBrush(yellow);
+        const Point box[] = {{100, 200}, {160, 200}, {160, 240}, {100, 240}};
+        dc->polygon(box);
+        // Text keeps the text colour, whatever pen is selected.
+        dc->selectPen(red);
+        dc->setTextColor({0, 0, 0});
+        dc->setBackgroundOpaque(false);
+        dc->selectFont(earlyFont);
+        dc->textOut(200, 200, u"Maravel");
+    };
+    invalidateRect(window, nullptr, true);
+    QTest::qWait(50);
+    const QImage image = client->grab().toImage();
+    const Color b = systemColor(SystemColor::window);
+    const QColor background(b.red, b.green, b.blue);
+
+    for (int x = 20; x < 60; ++x) {
+        EXPECT_EQ(image.pixelColor(x, 200), x % 2 == 0 ? QColor(0, 176, 176) : background)
+            << "dotted: one pixel on, one off, at x " << x;
+    }
+    EXPECT_EQ(image.pixelColor(60, 200), background) << "the end point is left out";
+    for (int x = 20; x < 40; ++x) {
+        EXPECT_EQ(image.pixelColor(x, 210), QColor(255, 0, 0)) << x;
+    }
+    EXPECT_EQ(image.pixelColor(40, 220), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(40, 230), background);
+
+    EXPECT_EQ(image.pixelColor(130, 220), QColor(255, 255, 160)) << "filled with the brush";
+    for (const QPoint& edge :
+         {QPoint(100, 220), QPoint(130, 200), QPoint(160, 220), QPoint(130, 240)}) {
+        EXPECT_EQ(image.pixelColor(edge), QColor(0, 0, 0)) << "outlined with the default pen";
+    }
+    EXPECT_EQ(image.pixelColor(170, 220), background);
+
+    int dark = 0;
+    int reddish = 0;
+    for (int y = 200; y < 230; ++y) {
+        for (int x = 200; x < 320; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            dark += c.lightness() < 128 ? 1 : 0;
+            reddish += c.red() > c.green() + 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 30);
+    EXPECT_EQ(reddish, 0);
+    // A font made before the application existed is the same as one made now.
+    DrawContext* dc = windowContext(window);
+    const FontHandle late = createFont(FontSpec{30, 400, false, false, FontFamily::swiss, {}});
+    const FontHandle previous = dc->selectFont(earlyFont);
+    const Size early = dc->textExtent(u"Maravel");
+    dc->selectFont(late);
+    EXPECT_EQ(dc->textExtent(u"Maravel"), early);
+    EXPECT_NEAR(early.cy, 30, 1);  // the cell height asked for, as near as the face allows
+    dc->selectFont(previous);
+    deleteObject(late);
+    deleteObject(dotted);
+    deleteObject(red);
+    deleteObject(yellow);
+}
+
+TEST_F(QtBackend, AFontSelectedFromAnotherThreadNeverChangesThePaintedText) {
+    FontSpec small;
+    small.height = 20;
+    small.face = u"DejaVu Sans";
+    FontSpec large;
+    large.height = 40;
+    large.weight = 700;
+    const FontHandle balloon = createFont(small);
+    const FontHandle text = createFont(large);
+    DrawContext* dc = windowContext(window);
+    QImage& target = window->context.image();
+    const QRect area(0, 0, 200, 50);
+    const auto draw = [&]() {
+        dc->fillRect({0, 0, 200, 50}, {255, 255, 255});
+        dc->textOut(10, 10, u"Maravel");
+        return target.copy(area);
+    };
+    dc->setTextColor({0, 0, 0});
+    dc->selectFont(balloon);
+    const QImage reference = draw();
+    const Size extent = dc->textExtent(u"Maravel");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> selections{0};
+    std::thread player([&]() {
+        while (!stop.load()) {
+            dc->selectFont(text);
+            dc->selectFont(FontHandle::none);
+            ++selections;
+        }
+    });
+    int changed = 0;
+    int draws = 0;
+    while (draws < 200 || selections.load() < 1000) {
+        changed += draw() == reference && dc->textExtent(u"Maravel") == extent ? 0 : 1;
+        ++draws;
+    }
+    stop = true;
+    player.join();
+    EXPECT_EQ(changed, 0);
+    // On the loop thread the selection works as ever.
+    dc->selectFont(text);
+    EXPECT_NE(draw(), reference);
+    dc->selectFont(FontHandle::none);
+    deleteObject(balloon);
+    deleteObject(text);
 }
 
 TEST(QtBitmaps, LoadAtTheFileSizeOrNull) {
