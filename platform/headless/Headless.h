@@ -45,6 +45,7 @@
 // - Bitmaps: loadBitmap reads only a BMP file's headers (size from the
 //   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
 //   load is recorded with its file name and outcome; reset() keeps the record.
+// - Sound output: see HeadlessWaveOut.h.
 //
 // Threads: invalidateRect, postMessage and postQuitMessage may be called from
 // any thread (invalidateRect looks the window up under the window list's
