@@ -448,11 +448,13 @@ TEST_F(SoundPlayer, TheThirtyThirdWaitingPairIsDropped) {
     }
     player->gate(0);
     player->play(ranges);
-    ASSERT_TRUE(writesReach(1));
+    // A pair is queued when a buffer has played and the next one is written:
+    // each buffer is completed once the one after it is.
+    ASSERT_TRUE(writesReach(2));
     ASSERT_TRUE(headless::completeNextBuffer());  // pair (0, 1): held in onRangeFinished(0)
     ASSERT_TRUE(player->waitAtGate());
     for (int b = 1; b <= 33; ++b) {  // pairs (1, 2) to (33, 34): the last finds 32 waiting
-        ASSERT_TRUE(writesReach(static_cast<std::size_t>(b + 1)));
+        ASSERT_TRUE(writesReach(static_cast<std::size_t>(b + 2)));
         ASSERT_TRUE(headless::completeNextBuffer());
     }
     player->openGate();
@@ -521,6 +523,8 @@ TEST_F(SoundPlayer, TheWatchdogStopsAStalledRunAndResetsTheRing) {
 TEST_F(SoundPlayer, TheWatchdogCleansUpAfterARunThatEndedByItself) {
     player->play({{u"c.wav", 0, 300, 1}});
     playToTheEnd();
+    ASSERT_TRUE(player->waitForReports(2));
+    ASSERT_TRUE(headless::waitForClockWaiters(2));  // the range-over thread and the watchdog
     EXPECT_FALSE(player->stopRequested());
     const std::int64_t ended = platform::monotonicMilliseconds();
     ::testing::internal::CaptureStderr();
