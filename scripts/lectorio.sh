@@ -77,6 +77,8 @@ run_shuffled() {
     SDL_AUDIODRIVER=disk "$build/tests/qt/lectorio_sdl_tests" "${order[@]}" || status=1
     LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" "${order[@]}" ||
         status=1
+    LECTORIO_REQUIRE_MEDIA=1 QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_e2e_tests" \
+        "${order[@]}" || status=1
     return $status
 }
 
