@@ -457,6 +457,10 @@ TEST_F(SoundPlayer, TheThirtyThirdWaitingPairIsDropped) {
         ASSERT_TRUE(writesReach(static_cast<std::size_t>(b + 2)));
         ASSERT_TRUE(headless::completeNextBuffer());
     }
+    // Every buffer written and the read thread waiting for the rest to play:
+    // each pair of a buffer that has played is queued (or dropped) by now.
+    ASSERT_TRUE(writesReach(40));
+    ASSERT_TRUE(headless::waitForClockWaiters(2));  // the read thread and the watchdog
     player->openGate();
     ASSERT_TRUE(player->waitForReports(1 + 2 + 2 * 32));
     playToTheEnd();
