@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,7 +64,7 @@ std::uint32_t le32(const std::string& s, std::size_t at) {
     return v;
 }
 
-Wav readWav(const fs::path& path) {
+Wav parseWav(const fs::path& path) {
     const std::string file = readFile(path);
     Wav w;
     std::size_t at = 12;
@@ -81,6 +83,16 @@ Wav readWav(const fs::path& path) {
     return w;
 }
 
+// Each file read once.
+const Wav& readWav(const fs::path& path) {
+    static std::map<fs::path, Wav> read;
+    auto found = read.find(path);
+    if (found == read.end()) {
+        found = read.emplace(path, parseWav(path)).first;
+    }
+    return found->second;
+}
+
 std::uint32_t milliseconds(const PlayTime& t) {
     return t.toMilliseconds();
 }
@@ -95,7 +107,7 @@ std::string expectedStream(std::int32_t from, std::int32_t to, std::int32_t mark
     const FragmentTable& table = bookModel().fragments;
     std::string out;
     auto play = [&](const std::u16string& name, std::uint32_t s, std::uint32_t e) {
-        const Wav w = readWav(demo / fs::path(base::toUtf8(name)));
+        const Wav& w = readWav(demo / fs::path(base::toUtf8(name)));
         auto offset = [&](std::uint32_t ms, bool up) {
             std::uint64_t b = std::uint64_t{ms} * w.byteRate / 1000;
             b = up ? b + (w.blockAlign - b % w.blockAlign) % w.blockAlign : b - b % w.blockAlign;
@@ -121,7 +133,7 @@ std::string expectedStream(std::int32_t from, std::int32_t to, std::int32_t mark
                 play(q.wavName.str(), milliseconds(q.end), milliseconds(s.end));
             }
         } else {
-            const Wav w = readWav(demo / fs::path(base::toUtf8(q.wavName.str())));
+            const Wav& w = readWav(demo / fs::path(base::toUtf8(q.wavName.str())));
             const std::uint32_t duration =
                 static_cast<std::uint32_t>(w.data.size() / (w.byteRate / 1000));
             const std::uint32_t rest = duration - duration % 1000;
@@ -157,8 +169,13 @@ protected:
         ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);  // a fresh settings file
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", (folder / "played.raw").c_str(), 1);
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+        // Real time: the sanitized window thread paints slowly.
+        ::unsetenv("SDL_DISKAUDIODELAY");
+#else
         // About twice real time: each period of about 11.6 ms is taken after 5 ms.
         ::setenv("SDL_DISKAUDIODELAY", "5", 1);
+#endif
     }
     void TearDown() override {
         if (!folder.empty()) {
@@ -252,11 +269,12 @@ TEST_F(ReadAloudEndToEnd, ReadsOnAcrossAChapterChangeByteForByteGreenInTableOrde
     const std::vector<std::int32_t> inOrder = {100, 101, 102, 103, 104, 105};
     EXPECT_EQ(greenOrder, inOrder);
     // Nothing stays green once stopped.
-    const QImage after = window->context.image();
+    const QImage after = window->context.image().convertToFormat(QImage::Format_RGB32);
     int green = 0;
     for (int y = 0; y < after.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(after.constScanLine(y));
         for (int x = 0; x < after.width(); ++x) {
-            green += greenish(after.pixelColor(x, y)) ? 1 : 0;
+            green += greenish(QColor(row[x])) ? 1 : 0;
         }
     }
     EXPECT_EQ(green, 0);
@@ -277,11 +295,11 @@ TEST_F(ReadAloudEndToEnd, ReadsOnAcrossAChapterChangeByteForByteGreenInTableOrde
     ASSERT_LE(length, expected.size());
     // Past the change of file, well into chapter 2's first fragment.
     EXPECT_GT(length, chapterTwoAt + 8820) << "stopped before chapter 2";
-    std::size_t firstDifference = 0;
-    while (firstDifference < length &&
-           recorded[begin + firstDifference] == expected[firstDifference]) {
-        ++firstDifference;
-    }
+    const std::size_t firstDifference = static_cast<std::size_t>(
+        std::mismatch(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(length),
+                      recorded.begin() + static_cast<std::ptrdiff_t>(begin))
+            .first -
+        expected.begin());
     EXPECT_EQ(firstDifference, length)
         << "the recording differs from the expected stream at byte " << firstDifference << " of "
         << length << " (chapter 2 starts at " << chapterTwoAt << ")";
