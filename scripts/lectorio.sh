@@ -75,6 +75,7 @@ run_shuffled() {
     "$build/tests/lectorio_tests" "${order[@]}" || status=1
     QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_qt_tests" "${order[@]}" || status=1
     SDL_AUDIODRIVER=disk "$build/tests/qt/lectorio_sdl_tests" "${order[@]}" || status=1
+    "$build/tests/qt/lectorio_qt_layout_tests" "${order[@]}" || status=1
     LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" "${order[@]}" ||
         status=1
     return $status

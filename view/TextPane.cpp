@@ -80,11 +80,11 @@ void TextPane::draw(platform::DrawContext* context) {
                 run[length++] = c;
             }
             next = i + length;
-            if (next < end && cells.at(next).character == u' ') {
-                ++next;  // the space after the word is not drawn
+            if (next < end && isSpace(cells.at(next).character)) {
+                ++next;  // the space after the run is not drawn
             }
-        } else if (cell.character == u' ') {
-            i = next;
+        } else if (isSpace(cell.character)) {
+            i = next;  // blank: nothing to draw, and the next run starts on its own
             continue;
         }
         context->setTextColor(cell.colour());

@@ -25,7 +25,7 @@ public:
     void onScrollDown(int pixels) override;
     // Every display line wholly inside the window, in runs: letters and
     // apostrophes together in the colour of the run's first cell, every other
-    // character alone, spaces skipped.
+    // character alone, spaces and no-break spaces skipped.
     void draw(platform::DrawContext* context) override;
 
     // firstVisibleCell := the first cell, from `from` on, whose top is at or

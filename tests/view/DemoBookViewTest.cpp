@@ -9,6 +9,7 @@
 #include "book/BookTables.h"
 #include "book/Chapters.h"
 #include "support/BookFigures.h"
+#include "support/DisplayLines.h"
 #include "support/ReaderHarness.h"
 #include "tests/book/BookFiles.h"
 
@@ -68,6 +69,25 @@ TEST_F(DemoBookView, EveryFragmentIsFoundAtItsFirstCharacter) {
         EXPECT_LE(r.rectCount, 3) << k;
     }
     EXPECT_GT(h.reader.layout.sentenceRegions.count(), 2000u);
+}
+
+TEST_F(DemoBookView, FrenchSpacingHoldsOnA1280PixelDesktop) {
+    // No display line starts with » ! ? : ; and none ends with «: the book's
+    // no-break spaces keep them with their words; each takes a plain gap.
+    ASSERT_EQ(h.reader.layout.desktopWidth, 1280);
+    const SafeArray<TextCell>& cells = h.reader.textPane.cells;
+    std::uint32_t noBreak = 0;
+    for (std::uint32_t i = 0; i < cells.count(); ++i) {
+        if (cells.at(i).character == noBreakSpace) {
+            ++noBreak;
+            EXPECT_EQ(cells.at(i).width, h.reader.layout.wordGap) << i;
+        }
+    }
+    EXPECT_GT(noBreak, 1000u);
+    // Many book lines run over several display lines: there are breaks to check.
+    EXPECT_GT(testsupport::displayLines(cells).size(), 766u + 300u);
+    const std::vector<std::string> breaks = testsupport::frenchSpacingBreaks(cells);
+    EXPECT_TRUE(breaks.empty()) << breaks.size() << " display lines, the first: " << breaks.front();
 }
 
 TEST_F(DemoBookView, TheColumnHoldsEveryWord) {

@@ -73,6 +73,24 @@ struct Problems {
     }
 };
 
+// French typesetting keeps a space with the punctuation it stands beside:
+// the space before ; : ! ? and the closing guillemet, and the one after the
+// opening guillemet, become no-break spaces. One unit for one, so every range
+// keeps its place.
+void applyFrenchSpacing(std::u16string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u' ') {
+            continue;
+        }
+        const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
+        const char16_t previous = i > 0 ? text[i - 1] : u'\0';
+        if (next == u';' || next == u':' || next == u'!' || next == u'?' || next == u'\u00BB' ||
+            previous == u'\u00AB') {
+            text[i] = u'\u00A0';
+        }
+    }
+}
+
 // Parses one fr: text into its units and fragment ranges.
 bool parseFrench(const std::string& fr, std::u16string& text,
                  std::vector<std::pair<int, int>>& ranges, std::string& error) {
@@ -137,6 +155,7 @@ bool parseFrench(const std::string& fr, std::u16string& text,
         error = "double, leading or trailing space";
         return false;
     }
+    applyFrenchSpacing(text);
     return true;
 }
 

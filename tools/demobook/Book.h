@@ -15,6 +15,9 @@
 // Text outside brackets is shown but not spoken (an opening ellipsis, a comma
 // left out of a clause). "[<N" starts a fragment N units before the end of the
 // previous one, so that the two share N units.
+// Sources use plain spaces only; the generator turns the space before ; : ! ?
+// and », and the one after «, into a no-break space (U+00A0), as French
+// typesetting does.
 
 #include <array>
 #include <string>

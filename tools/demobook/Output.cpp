@@ -11,7 +11,7 @@ namespace demobook {
 namespace {
 
 // Bump when the speech or picture drawing changes, so media are remade.
-constexpr int kMediaVersion = 3;
+constexpr int kMediaVersion = 4;
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
