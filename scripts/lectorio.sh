@@ -19,7 +19,7 @@ mode="${1:-}"
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core
+    qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     espeak-ng
 )

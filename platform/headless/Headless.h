@@ -10,10 +10,14 @@
 //   except the narrow units " .,;:'!|ijlt" (h/4) and the wide "mwMW" (3h/4),
 //   each at least 1; the extent's height is h. With no font selected, or one
 //   created with height 0, h is 16.
-// - Drawing: every textOut, fillRect, drawBitmap, line (lineTo) and polygon
-//   on any context is appended to one recorded list with the context's state
-//   at that moment (a bitmap as its rectangle: position and the size from
-//   its header).
+// - Drawing: every textOut, drawText, fillRect, drawBitmap, line (lineTo)
+//   and polygon on any context is appended to one recorded list with the
+//   context's state at that moment (a bitmap as its rectangle: position and
+//   the size from its header; a drawText as its whole text, rectangle and
+//   format with each line's text and top-left corner). A drawText that only
+//   measures records nothing.
+// - System colours: window white, window text black, tooltip background
+//   RGB(255, 255, 225) with black tooltip text.
 // - Invalidations: counted per window; the rectangles asked for are kept in
 //   order (the whole client area when none is given).
 // - Messages: createWindow/destroyWindow send msgCreate/msgDestroy; send()
@@ -55,12 +59,15 @@
 namespace headless {
 
 struct DrawOp {
-    enum Kind { textOut, fillRect, bitmap, line, polygon } kind = textOut;
+    enum Kind { textOut, drawText, fillRect, bitmap, line, polygon } kind = textOut;
     int x = 0;
     int y = 0;
     std::u16string text;
     platform::Rect rect;
-    std::vector<platform::Point> points;  // line: from, to; polygon: its points
+    // line: from, to; polygon: its points; drawText: each line's top-left
+    std::vector<platform::Point> points;
+    std::vector<std::u16string> lines;  // drawText: each line's text
+    unsigned format = 0;                // drawText: its format
     // The context's state when the operation was drawn (fillRect: backColor
     // is the colour filled with).
     platform::Color textColor;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QToolTip>
 
 #include <algorithm>
 #include <unordered_map>
@@ -25,24 +26,31 @@ QString toQString(std::u16string_view text) {
 
 QFont makeFont(const FontDescription& request) {
     QFont font;
-    switch (request.family) {
-        case FontFamily::roman:
-            font.setStyleHint(QFont::Serif);
-            font.setFamily(QStringLiteral("serif"));
-            break;
-        case FontFamily::swiss:
-            font.setStyleHint(QFont::SansSerif);
-            font.setFamily(QStringLiteral("sans-serif"));
-            break;
-        case FontFamily::modern:
-            font.setStyleHint(QFont::TypeWriter);
-            font.setFamily(QStringLiteral("monospace"));
-            break;
-        case FontFamily::dontCare:
-            break;
-    }
     if (!request.face.empty()) {
+        // A named face goes to fontconfig alone: its own substitution rules
+        // choose the stand-in for a face that is not installed, as fc-match
+        // does. "Tahoma" (the balloon's face) is rarely installed on Linux;
+        // on Debian 12 fontconfig gives DejaVu Sans for it. A family style
+        // hint here would override that choice (roman would give DejaVu
+        // Serif), so the family only serves fonts without a face.
         font.setFamily(toQString(request.face));
+    } else {
+        switch (request.family) {
+            case FontFamily::roman:
+                font.setStyleHint(QFont::Serif);
+                font.setFamily(QStringLiteral("serif"));
+                break;
+            case FontFamily::swiss:
+                font.setStyleHint(QFont::SansSerif);
+                font.setFamily(QStringLiteral("sans-serif"));
+                break;
+            case FontFamily::modern:
+                font.setStyleHint(QFont::TypeWriter);
+                font.setFamily(QStringLiteral("monospace"));
+                break;
+            case FontFamily::dontCare:
+                break;
+        }
     }
     font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 100, 900)));
     font.setItalic(request.italic);
@@ -106,6 +114,11 @@ const QFont& defaultFont() {
 }
 
 }  // namespace
+
+QFont builtFont(FontHandle font) {
+    const FontEntry* entry = fontEntry(font);
+    return entry == nullptr ? defaultFont() : entry->font;
+}
 
 ImageContext::ImageContext() : target(1, 1, QImage::Format_RGB32) {
     target.fill(Qt::white);
@@ -186,6 +199,25 @@ void ImageContext::textOut(int x, int y, std::u16string_view text) {
     painter.drawText(x, y + metrics.ascent(), s);
 }
 
+void ImageContext::drawTextLines(std::u16string_view text, const Rect& rect, unsigned,
+                                 std::span<const PlacedLine> lines) {
+    if (!ready()) {
+        return;
+    }
+    const QFontMetrics metrics(painter.font());
+    painter.save();
+    painter.setClipRect(rect.left, rect.top, rect.width(), rect.height());
+    for (const PlacedLine& line : lines) {
+        if (backgroundOpaque()) {
+            painter.fillRect(line.x, line.y, line.width, line.height, toQt(backgroundColor()));
+        }
+        painter.setPen(toQt(textColor()));
+        painter.drawText(line.x, line.y + metrics.ascent(),
+                         toQString(text.substr(line.offset, line.length)));
+    }
+    painter.restore();
+}
+
 void ImageContext::drawLine(Point from, Point to) {
     if (ready()) {
         painter.setPen(selectedPen());
@@ -225,10 +257,23 @@ void ImageContext::drawBitmap(int x, int y, BitmapHandle bitmap) {
 namespace platform {
 
 Color systemColor(SystemColor which) {
-    const QPalette palette =
-        QApplication::instance() != nullptr ? QApplication::palette() : QPalette();
-    const QColor c = which == SystemColor::window ? palette.color(QPalette::Base)
-                                                  : palette.color(QPalette::Text);
+    const bool application = QApplication::instance() != nullptr;
+    const QPalette palette = application ? QApplication::palette() : QPalette();
+    QColor c;
+    switch (which) {
+        case SystemColor::window:
+            c = palette.color(QPalette::Base);
+            break;
+        case SystemColor::windowText:
+            c = palette.color(QPalette::Text);
+            break;
+        case SystemColor::infoBackground:
+            c = (application ? QToolTip::palette() : palette).color(QPalette::ToolTipBase);
+            break;
+        case SystemColor::infoText:
+            c = (application ? QToolTip::palette() : palette).color(QPalette::ToolTipText);
+            break;
+    }
     return {c.red(), c.green(), c.blue()};
 }
 
