@@ -126,6 +126,7 @@ void reset() {
     b.windows.clear();
     b.last = nullptr;
     clearDrawOps();
+    clearLaunches();
     b.controls.clear();
     std::lock_guard<std::mutex> lock(b.queueLock);
     b.queue.clear();

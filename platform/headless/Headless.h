@@ -37,6 +37,11 @@
 //   (setConfigFolder); by default a fresh folder under the system's temporary
 //   folder, named after the process.
 // - Controls: tests may add controls with a class name and a text.
+// - Launches (platform/Launch.h): recorded, never performed. browserCommand
+//   is "xdg-open" unless set; every startProgram attempt is recorded with
+//   its argument vector and whether it "started" (it does unless failures
+//   were asked for); startProgramFile records {"xdg-open", absolute path}
+//   when the file exists. reset() forgets them and the settings.
 // - Bitmaps: loadBitmap reads only a BMP file's headers (size from the
 //   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
 //   load is recorded with its file name and outcome; reset() keeps the record.
@@ -49,6 +54,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +139,20 @@ std::vector<BitmapLoad> bitmapLoads();
 void clearBitmapLoads();
 // Bitmaps loaded and not yet released.
 int liveBitmaps();
+
+// One startProgram attempt.
+struct Launch {
+    std::vector<std::u16string> arguments;
+    bool started = false;
+};
+// Every attempt since the last reset or clearLaunches, in order.
+std::vector<Launch> launches();
+// Forgets the attempts and sets the browser command and failures back.
+void clearLaunches();
+// The value browserCommand gives; none: there is no browser.
+void setBrowserCommand(std::optional<std::u16string> command);
+// The next `count` attempts fail (they are recorded all the same).
+void failLaunches(int count);
 
 // The rectangles invalidated on the window since it was made or since the
 // last clearInvalidatedRects, in order. Any thread may add to them.
