@@ -229,6 +229,12 @@ TEST_F(TranslationClicks, TheWordUnderTheMouseOrNothing) {
     EXPECT_TRUE(launched().empty());
 }
 
+TEST_F(TranslationClicks, TheBookPageOpensInTheBrowser) {
+    h.reader.openBookPage();
+    EXPECT_EQ(launched(), (std::vector<std::vector<std::u16string>>{
+                              {u"xdg-open", browser::linkAddress(browser::Link::bookPage)}}));
+}
+
 TEST(WordCharacters, LettersOfAnyScriptMakeWordsEverythingElseEndsThem) {
     struct Case {
         const char* name;
