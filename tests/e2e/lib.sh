@@ -12,6 +12,12 @@ E2E_FAILURES=0
 E2E_PASSES=0
 E2E_PIDS=()
 
+# Qt programs on the display (the reader and the probe) run on X, with no
+# desktop theme or style of the caller's session: the same colours on every
+# machine, and the probe sees what the reader sees.
+E2E_QT_ENV=(env -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE -u XDG_CURRENT_DESKTOP
+    QT_QPA_PLATFORM=xcb)
+
 # Screen size of the display.
 E2E_SCREEN_WIDTH=1280
 E2E_SCREEN_HEIGHT=1024
@@ -66,19 +72,25 @@ e2e_wait_for() {
 # window is framed and maximised as on a desktop.
 e2e_start_display() {
     command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed (package xvfb)"
-    local numberFile="$E2E_DIR/display"
+    E2E_DISPLAY_FILE="$E2E_DIR/display"
     Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24" -nolisten tcp \
-        3>"$numberFile" >"$E2E_OUTPUT/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    local xvfb=$!
-    if ! e2e_wait_for 20 test -s "$numberFile" || ! kill -0 "$xvfb" 2>/dev/null; then
+        3>"$E2E_DISPLAY_FILE" >"$E2E_OUTPUT/xvfb.log" 2>&1 &
+    E2E_XVFB=$!
+    E2E_PIDS+=("$E2E_XVFB")
+    e2e_wait_for 20 e2e_display_decided
+    if ! test -s "$E2E_DISPLAY_FILE" || ! kill -0 "$E2E_XVFB" 2>/dev/null; then
         e2e_skip "the X display did not start (see $E2E_OUTPUT/xvfb.log)"
     fi
-    export DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"
+    export DISPLAY=":$(tr -d '[:space:]' <"$E2E_DISPLAY_FILE")"
     command -v openbox >/dev/null || e2e_die "openbox is not installed"
     openbox --sm-disable >"$E2E_OUTPUT/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_wait_for 20 e2e_window_manager_running || e2e_die "openbox did not start"
+}
+
+# Xvfb has written its display number, or has ended.
+e2e_display_decided() {
+    test -s "$E2E_DISPLAY_FILE" || ! kill -0 "$E2E_XVFB" 2>/dev/null
 }
 
 e2e_window_manager_running() {
@@ -108,8 +120,7 @@ e2e_start_reader() {
     mkdir -p "$E2E_DIR/config"
     (
         cd "$book" || exit 1
-        exec env -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE -u XDG_CURRENT_DESKTOP \
-            PATH="$E2E_DIR/bin:$PATH" XDG_CONFIG_HOME="$E2E_DIR/config" QT_QPA_PLATFORM=xcb \
+        exec "${E2E_QT_ENV[@]}" PATH="$E2E_DIR/bin:$PATH" XDG_CONFIG_HOME="$E2E_DIR/config" \
             SDL_AUDIODRIVER=dummy "$LECTORIO_PROGRAM"
     ) >"$E2E_OUTPUT/reader.log" 2>&1 &
     E2E_READER=$!
@@ -142,13 +153,13 @@ e2e_text_shown() {
 # Takes a screenshot into $E2E_OUTPUT/NAME.png and prints its path.
 e2e_shot() {
     local path="$E2E_OUTPUT/$1.png"
-    "$LECTORIO_E2E_PROBE" shot "$path" >/dev/null 2>>"$E2E_OUTPUT/probe.log" ||
+    "${E2E_QT_ENV[@]}" "$LECTORIO_E2E_PROBE" shot "$path" >/dev/null 2>>"$E2E_OUTPUT/probe.log" ||
         e2e_die "no screenshot"
     echo "$path"
 }
 
 e2e_probe() {
-    "$LECTORIO_E2E_PROBE" "$@" 2>>"$E2E_OUTPUT/probe.log"
+    "${E2E_QT_ENV[@]}" "$LECTORIO_E2E_PROBE" "$@" 2>>"$E2E_OUTPUT/probe.log"
 }
 
 # Waits until two screenshots 200 ms apart are the same (at most 5 s).
@@ -224,7 +235,7 @@ e2e_ne() { [ "$1" != "$2" ]; }
 
 e2e_finish() {
     if [ -n "${E2E_READER:-}" ] && ! kill -0 "$E2E_READER" 2>/dev/null; then
-        echo "FAIL - the program is still running at the end"
+        echo "FAIL - the program ended before the case did"
         E2E_FAILURES=$((E2E_FAILURES + 1))
     fi
     echo "$E2E_PASSES passed, $E2E_FAILURES failed"
