@@ -140,7 +140,9 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-enum class SystemColor { windowText, window };
+// The desktop's colours: window text and background, and the tooltip's
+// background and text.
+enum class SystemColor { windowText, window, infoBackground, infoText };
 
 // Filled by beginPaint: the context to validate with and the area that was invalid.
 struct PaintInfo {

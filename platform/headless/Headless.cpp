@@ -207,6 +207,7 @@ void reset() {
     b.classes.clear();
     b.last = nullptr;
     clearDrawOps();
+    clearLaunches();
     b.controls.clear();
     std::lock_guard<std::mutex> lock(b.queueLock);
     b.queue.clear();
@@ -636,7 +637,16 @@ bool controlText(ControlHandle control, std::u16string& text) {
 }
 
 Color systemColor(SystemColor which) {
-    return which == SystemColor::window ? Color{255, 255, 255} : Color{0, 0, 0};
+    switch (which) {
+        case SystemColor::window:
+            return {255, 255, 255};
+        case SystemColor::infoBackground:
+            return {255, 255, 225};
+        case SystemColor::windowText:
+        case SystemColor::infoText:
+            break;
+    }
+    return {0, 0, 0};
 }
 
 std::filesystem::path configFolder() {

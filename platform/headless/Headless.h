@@ -12,10 +12,14 @@
 //   except the narrow units " .,;:'!|ijlt" (h/4) and the wide "mwMW" (3h/4),
 //   each at least 1; the extent's height is h. With no font selected, or one
 //   created with height 0, h is 16.
-// - Drawing: every textOut, fillRect, drawBitmap, line (lineTo) and polygon
-//   on any context is appended to one recorded list with the context's state
-//   at that moment (a bitmap as its rectangle: position and the size from
-//   its header).
+// - Drawing: every textOut, drawText, fillRect, drawBitmap, line (lineTo)
+//   and polygon on any context is appended to one recorded list with the
+//   context's state at that moment (a bitmap as its rectangle: position and
+//   the size from its header; a drawText as its whole text, rectangle and
+//   format with each line's text and top-left corner). A drawText that only
+//   measures records nothing.
+// - System colours: window white, window text black, tooltip background
+//   RGB(255, 255, 225) with black tooltip text.
 // - Invalidations: counted per window; the rectangles asked for are kept in
 //   order (the whole client area when none is given). They, showing and
 //   resizing make the window invalid until beginPaint; updateWindow paints a
@@ -42,6 +46,11 @@
 //   (setConfigFolder); by default a fresh folder under the system's temporary
 //   folder, named after the process.
 // - Controls: tests may add controls with a class name and a text.
+// - Launches (platform/Launch.h): recorded, never performed. browserCommand
+//   is "xdg-open" unless set; every startProgram attempt is recorded with
+//   its argument vector and whether it "started" (it does unless failures
+//   were asked for); startProgramFile records {"xdg-open", absolute path}
+//   when the file exists. reset() forgets them and the settings.
 // - Bitmaps: loadBitmap reads only a BMP file's headers (size from the
 //   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
 //   load is recorded with its file name and outcome; reset() keeps the record.
@@ -56,6 +65,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,12 +76,15 @@
 namespace headless {
 
 struct DrawOp {
-    enum Kind { textOut, fillRect, bitmap, line, polygon } kind = textOut;
+    enum Kind { textOut, drawText, fillRect, bitmap, line, polygon } kind = textOut;
     int x = 0;
     int y = 0;
     std::u16string text;
     platform::Rect rect;
-    std::vector<platform::Point> points;  // line: from, to; polygon: its points
+    // line: from, to; polygon: its points; drawText: each line's top-left
+    std::vector<platform::Point> points;
+    std::vector<std::u16string> lines;  // drawText: each line's text
+    unsigned format = 0;                // drawText: its format
     // The context's state when the operation was drawn (fillRect: backColor
     // is the colour filled with).
     platform::Color textColor;
@@ -143,6 +156,20 @@ std::vector<BitmapLoad> bitmapLoads();
 void clearBitmapLoads();
 // Bitmaps loaded and not yet released.
 int liveBitmaps();
+
+// One startProgram attempt.
+struct Launch {
+    std::vector<std::u16string> arguments;
+    bool started = false;
+};
+// Every attempt since the last reset or clearLaunches, in order.
+std::vector<Launch> launches();
+// Forgets the attempts and sets the browser command and failures back.
+void clearLaunches();
+// The value browserCommand gives; none: there is no browser.
+void setBrowserCommand(std::optional<std::u16string> command);
+// The next `count` attempts fail (they are recorded all the same).
+void failLaunches(int count);
 
 // The rectangles invalidated on the window since it was made or since the
 // last clearInvalidatedRects, in order. Any thread may add to them.

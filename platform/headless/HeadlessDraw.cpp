@@ -48,6 +48,18 @@ public:
         op.text = std::u16string(text);
         ops().push_back(std::move(op));
     }
+    void drawTextLines(std::u16string_view text, const Rect& rect, unsigned format,
+                       std::span<const PlacedLine> placed) override {
+        DrawOp op = base(DrawOp::drawText);
+        op.text = std::u16string(text);
+        op.rect = rect;
+        op.format = format;
+        for (const PlacedLine& line : placed) {
+            op.points.push_back({line.x, line.y});
+            op.lines.emplace_back(text.substr(line.offset, line.length));
+        }
+        ops().push_back(std::move(op));
+    }
     void polygon(std::span<const Point> points) override {
         if (points.size() < 2) {
             return;

@@ -60,6 +60,8 @@ public:
 
 protected:
     void drawLine(platform::Point from, platform::Point to) override;
+    void drawTextLines(std::u16string_view text, const platform::Rect& rect, unsigned format,
+                       std::span<const PlacedLine> lines) override;
 
 private:
     // Starts the painter on the image if needed and gives it the selected font.
@@ -94,6 +96,10 @@ struct WindowObject {
 }  // namespace platform
 
 namespace qtbackend {
+
+// For tests: the Qt font a font handle is drawn with (the application's
+// default font for none and unknown handles).
+QFont builtFont(platform::FontHandle font);
 
 // For tests: the widgets behind a window handle.
 QMainWindow* frame(platform::WindowHandle window);
