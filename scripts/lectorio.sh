@@ -21,7 +21,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    espeak-ng
+    espeak-ng libespeak-ng-dev
 )
 
 install_missing() {
