@@ -219,6 +219,7 @@ TEST(DemoBookGenerator, RefusesSourcesThatDoNotFitAndWritesNothing) {
         {"unclosed bracket", {{firstClose, firstClose.substr(0, firstClose.size() - 1)}}},
         {"a translation too many", {{"\nen: ", "\nen: One more. | "}}},
         {"a translation missing", {{"\nru: ", "\n# ru: "}}},
+        {"a heading that names another chapter", {{"Chapitre V :", "Chapitre IV :"}}},
         // Well formed, but a line more than the book's 766: the fixed rows
         // after it no longer fall on their lines.
         {"a line too many",

@@ -189,6 +189,18 @@ bool closesSentence(const std::u16string& text, int from, int to) {
     return c == u'.' || c == u'!' || c == u'?' || c == u'\u2026';
 }
 
+// Whether a heading's piece text[from..to] ends with the heading's label:
+// its colon, then perhaps spaces.
+bool closesLabel(const std::u16string& text, const Line& line, int from, int to) {
+    if (!line.heading) {
+        return false;
+    }
+    while (to >= from && isSpace(text[to])) {
+        --to;
+    }
+    return to >= from && to == line.headingParts.colon;
+}
+
 // Whether the text from `from` opens a sentence: a capital, an opening
 // guillemet, a digit or a dash after any spaces and closing guillemets.
 bool opensSentence(const std::u16string& text, int from) {
@@ -243,8 +255,9 @@ std::u16string joinTranslations(const std::vector<Piece>& pieces, size_t from, s
 }
 
 // Groups the pieces of one line into sentences and splits them into phrases.
-void addSentences(Book& book, int chapter, int lineIndex, const std::u16string& text,
+void addSentences(Book& book, int chapter, int lineIndex, const Line& line,
                   const std::vector<Piece>& pieces, bool translated) {
+    const std::u16string& text = line.text;
     size_t sentenceStart = 0;
     for (size_t k = 0; k < pieces.size(); ++k) {
         const Piece& piece = pieces[k];
@@ -252,8 +265,9 @@ void addSentences(Book& book, int chapter, int lineIndex, const std::u16string& 
         // What is shown between this piece and the next belongs to this one.
         int tailEnd = last ? piece.last : std::max(piece.last, pieces[k + 1].first - 1);
         int nextFrom = last ? 0 : std::max(pieces[k + 1].first, piece.last + 1);
-        bool ends =
-            last || (closesSentence(text, piece.first, tailEnd) && opensSentence(text, nextFrom));
+        bool closes = closesSentence(text, piece.first, tailEnd) ||
+                      closesLabel(text, line, piece.first, tailEnd);
+        bool ends = last || (closes && opensSentence(text, nextFrom));
         if (!ends) {
             continue;
         }
@@ -299,7 +313,8 @@ void addSentences(Book& book, int chapter, int lineIndex, const std::u16string& 
     }
 }
 
-bool parseChapter(const std::string& path, int chapter, Book& book, Problems& problems) {
+bool parseChapter(const std::string& path, const Chapter& ch, Book& book, Problems& problems) {
+    const int chapter = ch.number;
     std::string content;
     if (!readFile(path, content)) {
         problems.report(path, "cannot be read");
@@ -344,6 +359,7 @@ bool parseChapter(const std::string& path, int chapter, Book& book, Problems& pr
             b.tr[key - 1] = value;
         }
     }
+    int headings = 0;
     for (const Block& b : blocks) {
         std::string where = path + ":" + std::to_string(b.sourceLine);
         Line line;
@@ -361,6 +377,13 @@ bool parseChapter(const std::string& path, int chapter, Book& book, Problems& pr
         }
         if (!b.plain && ranges.empty()) {
             problems.report(where, "@line without pieces");
+        }
+        line.heading = parseHeading(line.text, line.headingParts);
+        headings += line.heading ? 1 : 0;
+        if (line.heading && (line.headingParts.number != chapter ||
+                             line.text.substr(line.headingParts.titleFirst) != ch.title)) {
+            problems.report(where, "the heading does not name chapter " + std::to_string(chapter) +
+                                       ", \"" + utf16ToUtf8(ch.title) + "\"");
         }
         int lineIndex = static_cast<int>(book.lines.size());
         bool translated = b.hasTr[0] || b.hasTr[1] || b.hasTr[2];
@@ -396,8 +419,12 @@ bool parseChapter(const std::string& path, int chapter, Book& book, Problems& pr
             }
             pieces.push_back(piece);
         }
-        addSentences(book, chapter, lineIndex, line.text, pieces, translated);
+        addSentences(book, chapter, lineIndex, line, pieces, translated);
         book.lines.push_back(line);
+    }
+    if (headings != 1) {
+        problems.report(path, "one heading line \"Chapitre N : Titre\" expected, " +
+                                  std::to_string(headings) + " found");
     }
     return true;
 }
@@ -431,7 +458,7 @@ bool loadBook(const std::string& inputDir, Book& book) {
         ch.firstSentence = static_cast<int>(book.sentences.size());
         char file[32];
         std::snprintf(file, sizeof file, "/source/ch%02d.txt", ch.number);
-        parseChapter(inputDir + file, ch.number, book, problems);
+        parseChapter(inputDir + file, ch, book, problems);
         ch.sentenceCount = static_cast<int>(book.sentences.size()) - ch.firstSentence;
         book.chapters.push_back(ch);
     }
@@ -472,6 +499,48 @@ bool loadBook(const std::string& inputDir, Book& book) {
         book.pictures.push_back(p);
     }
     return problems.count == 0;
+}
+
+bool parseHeading(const std::u16string& text, Heading& h) {
+    static const std::u16string label = u"Chapitre ";
+    if (text.rfind(label, 0) != 0) {
+        return false;
+    }
+    // The numeral, read by the subtractive rule (IV, IX, XL...).
+    auto value = [](char16_t c) {
+        switch (c) {
+            case u'I':
+                return 1;
+            case u'V':
+                return 5;
+            case u'X':
+                return 10;
+            case u'L':
+                return 50;
+            case u'C':
+                return 100;
+            default:
+                return 0;
+        }
+    };
+    const int n = static_cast<int>(text.size());
+    int k = static_cast<int>(label.size());
+    int number = 0;
+    while (k < n && value(text[k]) > 0) {
+        int v = value(text[k]);
+        number += k + 1 < n && value(text[k + 1]) > v ? -v : v;
+        ++k;
+    }
+    if (number <= 0 || k + 3 >= n || !isSpace(text[k]) || text[k + 1] != u':' ||
+        text[k + 2] != u' ') {
+        return false;
+    }
+    h.number = number;
+    h.numeralFirst = static_cast<int>(label.size());
+    h.numeralLast = k - 1;
+    h.colon = k + 1;
+    h.titleFirst = k + 3;
+    return true;
 }
 
 std::string pictureFileName(const Book& book, const Picture& p) {

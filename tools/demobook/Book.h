@@ -24,9 +24,11 @@
 // A sentence is a run of pieces of one line that ends where a piece closes
 // with . ! ? or an ellipsis (closing guillemets may follow) and the next one
 // opens with a capital, a guillemet, a digit or a dash; its translation is
-// the pieces' translations joined by spaces. A phrase is a piece, or a part
-// of one that ends with punctuation and a space (a comma, a colon...).
-// Where two pieces are not one space apart (`[A. ][B.]`, `[A], [b]`,
+// the pieces' translations joined by spaces. A chapter heading,
+// "Chapitre N : Titre", is read as a heading: where its label "Chapitre N :"
+// is a piece of its own, the label is a sentence and the title another. A phrase is a piece, or a
+// part of one that ends with punctuation and a space (a comma, a colon...). Where two pieces are
+// not one space apart (`[A. ][B.]`, `[A], [b]`,
 // `[A]... [B]`, `[<2`), the two stay in different fragments.
 
 #include <array>
@@ -37,10 +39,21 @@ namespace demobook {
 
 constexpr int kTranslations = 3;  // en, ru, es -> book_t1.txt .. book_t3.txt
 
+// Where the parts of a chapter heading, "Chapitre N : Titre", lie in its line.
+struct Heading {
+    int number = 0;        // N, written in Roman numerals
+    int numeralFirst = 0;  // its units
+    int numeralLast = 0;
+    int colon = 0;       // the colon after the label
+    int titleFirst = 0;  // the title runs from here to the end of the line
+};
+
 struct Line {
     std::u16string text;  // without the line end
     int chapter = 0;
     bool plain = false;
+    bool heading = false;  // a chapter heading (its parts in `headingParts`)
+    Heading headingParts;
 };
 
 struct Sentence {
@@ -114,6 +127,10 @@ struct Book {
 // assembles the book's lines, sentences and phrases (no fragments yet).
 // Returns false after printing the problems to stderr.
 bool loadBook(const std::string& inputDir, Book& book);
+
+// Whether `text` is a chapter heading, "Chapitre N : Titre" with N in Roman
+// numerals (the space before the colon plain or no-break); fills `h`.
+bool parseHeading(const std::u16string& text, Heading& h);
 
 // The file name of picture p: prefix, chapter, '_', number, ".bmp".
 std::string pictureFileName(const Book& book, const Picture& p);

@@ -120,9 +120,30 @@ bool makePlan(const Book& book, Plan& plan) {
     return true;
 }
 
-std::u16string sentenceText(const Book& book, int s) {
+// What the voice reads for sentence s, appended to `text`, with the line unit
+// each of its units stands for appended to `units`. A heading is read as a
+// heading: its number as French counts chapters ("Chapitre 2"; the voice
+// would read the numeral "II" as "deux romain") and its label ended by a
+// full stop, so that the label closes and the voice pauses before the title.
+void appendSpoken(const Book& book, int s, std::u16string& text, std::vector<int>& units) {
     const Sentence& st = book.sentences[s];
-    return book.lines[st.line].text.substr(st.first, st.last - st.first + 1);
+    const Line& line = book.lines[st.line];
+    const Heading& h = line.headingParts;
+    for (int u = st.first; u <= st.last; ++u) {
+        if (line.heading && u == h.numeralFirst) {
+            for (char c : std::to_string(h.number)) {
+                text.push_back(static_cast<char16_t>(c));
+                units.push_back(u);
+            }
+            u = h.numeralLast;
+            continue;
+        }
+        if (line.heading && u == h.colon - 1) {
+            continue;  // the space before the colon
+        }
+        text.push_back(line.heading && u == h.colon ? u'.' : line.text[u]);
+        units.push_back(u);
+    }
 }
 
 // Speaks sentences first..last (and the first words of `lookahead`, when it
@@ -131,14 +152,17 @@ std::u16string sentenceText(const Book& book, int s) {
 bool speakPassage(const Book& book, int first, int last, int lookahead, int speed,
                   std::vector<SpokenSentence>& out) {
     std::u16string text;
-    std::vector<int> offset;  // where each sentence starts in text
+    std::vector<int> units, owners;  // per unit of text: the line unit and sentence it reads
     int end = lookahead >= 0 ? lookahead : last;
     for (int s = first; s <= end; ++s) {
         if (s > first) {
-            text += book.sentences[s].line == book.sentences[s - 1].line ? u" " : u"\n\n";
+            const std::u16string gap =
+                book.sentences[s].line == book.sentences[s - 1].line ? u" " : u"\n\n";
+            text += gap;
+            units.insert(units.end(), gap.size(), -1);
         }
-        offset.push_back(static_cast<int>(text.size()));
-        text += sentenceText(book, s);
+        appendSpoken(book, s, text, units);
+        owners.resize(units.size(), s);
     }
     Speech speech;
     if (!speak(text, speed, speech)) {
@@ -150,13 +174,13 @@ bool speakPassage(const Book& book, int first, int last, int lookahead, int spee
     std::vector<int> owner;  // the sentence of each entry
     for (int s = first; s <= end; ++s) {
         const Sentence& st = book.sentences[s];
-        int base = offset[s - first] - st.first;
         int lastPhrase = s == lookahead ? st.firstPhrase : st.lastPhrase;
         for (int p = st.firstPhrase; p <= lastPhrase; ++p) {
             const Phrase& ph = book.phrases[p];
             std::int64_t at = -1;
             for (const WordStart& w : speech.words) {
-                if (w.unit >= base + ph.first && w.unit <= base + ph.last) {
+                if (w.unit >= 0 && w.unit < static_cast<int>(units.size()) && owners[w.unit] == s &&
+                    units[w.unit] >= ph.first && units[w.unit] <= ph.last) {
                     at = w.sample;
                     break;
                 }

@@ -12,7 +12,7 @@ namespace {
 
 // Bump when the narration, the timing or the picture drawing changes, so
 // that media are remade.
-constexpr int kMediaVersion = 5;
+constexpr int kMediaVersion = 6;
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
