@@ -100,7 +100,7 @@ TEST_F(DemoBookView, SentencesAndFragmentsAreRegionsOfTheirOwn) {
     for (std::uint32_t i = 0; i < text.lines.count(); ++i) {
         records += text.line(i).translations.at(0).count();
     }
-    ASSERT_EQ(h.reader.sentenceRegions.count(), records);
+    ASSERT_EQ(h.reader.layout.sentenceRegions.count(), records);
     int phrases = 0, joined = 0;
     for (std::uint32_t k = 0; k < table.count(); ++k) {
         const Fragment& f = table.at(k);
@@ -110,8 +110,8 @@ TEST_F(DemoBookView, SentencesAndFragmentsAreRegionsOfTheirOwn) {
         // The sentence under a fragment's first character holds that character.
         const TextCell& first = h.cellOf(f.line, f.first);
         std::uint32_t s = 0;
-        ASSERT_TRUE(regionAt(h.reader.sentenceRegions, first.x + 1, first.y + 1, s)) << k;
-        const TextRegion& sentence = h.reader.sentenceRegions.at(s);
+        ASSERT_TRUE(regionAt(h.reader.layout.sentenceRegions, first.x + 1, first.y + 1, s)) << k;
+        const TextRegion& sentence = h.reader.layout.sentenceRegions.at(s);
         EXPECT_EQ(sentence.line, f.line) << k;
         EXPECT_LE(sentence.first, f.first) << k;
         EXPECT_GE(sentence.last, f.first) << k;
