@@ -22,7 +22,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    espeak-ng
+    espeak-ng libespeak-ng-dev
     xdg-utils
     xvfb openbox xdotool x11-utils
 )

@@ -90,6 +90,38 @@ TEST_F(DemoBookView, FrenchSpacingHoldsOnA1280PixelDesktop) {
     EXPECT_TRUE(breaks.empty()) << breaks.size() << " display lines, the first: " << breaks.front();
 }
 
+TEST_F(DemoBookView, SentencesAndFragmentsAreRegionsOfTheirOwn) {
+    // Sentences come from the first translation, fragments from the table,
+    // and the two cut the text differently: a fragment may be a phrase of a
+    // sentence or hold two short ones.
+    const FragmentTable& table = bookModel().fragments;
+    const BookText& text = bookModel().text;
+    std::uint32_t records = 0;
+    for (std::uint32_t i = 0; i < text.lines.count(); ++i) {
+        records += text.line(i).translations.at(0).count();
+    }
+    ASSERT_EQ(h.reader.layout.sentenceRegions.count(), records);
+    int phrases = 0, joined = 0;
+    for (std::uint32_t k = 0; k < table.count(); ++k) {
+        const Fragment& f = table.at(k);
+        if (text.line(f.line).translations.at(0).count() == 0) {
+            continue;  // the subtitle is not translated
+        }
+        // The sentence under a fragment's first character holds that character.
+        const TextCell& first = h.cellOf(f.line, f.first);
+        std::uint32_t s = 0;
+        ASSERT_TRUE(regionAt(h.reader.layout.sentenceRegions, first.x + 1, first.y + 1, s)) << k;
+        const TextRegion& sentence = h.reader.layout.sentenceRegions.at(s);
+        EXPECT_EQ(sentence.line, f.line) << k;
+        EXPECT_LE(sentence.first, f.first) << k;
+        EXPECT_GE(sentence.last, f.first) << k;
+        phrases += f.last < sentence.last ? 1 : 0;
+        joined += f.last > sentence.last ? 1 : 0;
+    }
+    EXPECT_GT(phrases, 0);
+    EXPECT_GT(joined, 0);
+}
+
 TEST_F(DemoBookView, TheColumnHoldsEveryWord) {
     // Every character lies inside the text column: no word of the book is too
     // wide for a 1280-pixel desktop.
