@@ -25,21 +25,14 @@ namespace {
 
 using namespace platform;
 
-AppHandler* currentHandler = nullptr;
-
-LResult procedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
-    return AppHandler::handleMessage(currentHandler, window, message, wParam, lParam);
-}
-
 // The reader window started on the demo book, maximised.
 struct Reader {
     Reader() : handler(&reader) {
-        currentHandler = &handler;
         WindowClassInfo info;
         info.className = u"LectorioBench";
-        info.procedure = &procedure;
+        info.procedure = &handlerWindowProcedure;
         registerWindowClass(nullptr, info);
-        window = createWindow(nullptr, u"LectorioBench", u"");
+        window = createWindow(nullptr, u"LectorioBench", u"", &handler);
         showMaximized(window);
 #ifdef LECTORIO_BENCH_QT
         (void)QTest::qWaitForWindowExposed(qtbackend::frame(window));
@@ -84,7 +77,7 @@ void paintPass(benchmark::State& state) {
     r.reader.goToChapter(7009);  // chapter 10: a page of plain text
     const TextPane& pane = r.reader.textPane;
     for (auto _ : state) {
-        procedure(r.window, msgPaint, 0, 0);
+        handlerWindowProcedure(r.window, msgPaint, 0, 0);
     }
     state.counters["cells"] = pane.visibleEnd - pane.firstVisibleCell;
 }

@@ -66,6 +66,8 @@ enum ScrollCode : unsigned {
     scrollPageDown = 3,
     scrollThumbPosition = 4,
     scrollThumbTrack = 5,
+    scrollTop = 6,
+    scrollBottom = 7,
     scrollEnd = 8,
 };
 

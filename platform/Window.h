@@ -5,30 +5,52 @@
 // Contract (every backend):
 // - registerWindowClass remembers a class name with its window procedure and
 //   style; createWindow makes a window of such a class, hidden, and sends it
-//   msgCreate from inside the call before returning its handle.
+//   msgCreate from inside the call before returning its handle. The user
+//   pointer given to createWindow is the window's for its life:
+//   windowUserData returns it, already while msgCreate is handled, so one
+//   procedure can serve many windows by finding its object there. Dialogs
+//   (when they come) take a procedure and a user pointer the same way.
 // - Messages reach the procedure either sent (synchronously, from inside a
 //   backend call such as createWindow, destroyWindow, a paint or input event)
-//   or posted (postMessage, queued until getMessage returns them and
-//   dispatchMessage hands them to the procedure).
+//   or posted (postMessage, queued until taken from the queue). At the top
+//   level getMessage takes them in order and dispatchMessage hands them to
+//   the procedure; while a loop of the backend's own runs on the loop's
+//   thread instead (a modal dialog, an open menu), that loop dispatches them
+//   in the same order. No posted message is delivered twice. Messages for no
+//   window and the quit message are left for getMessage, which returns the
+//   quit once the queue is empty.
 // - Input arrives as: msgKeyDown with a key code, then msgChar for each
 //   character the key produces; mouse button messages with the point packed
-//   by mousePoint; a double click as button-down followed by double-click
-//   (only for classes with styleDoubleClicks); msgMouseWheel with the signed
-//   delta in the high word of wParam; msgVerticalScroll with a scroll code in
-//   the low word and, for the thumb codes, the position in the high word;
-//   msgSize after every change of the client area; msgTimer with the timer id
-//   in wParam; msgPaint with wParam 0 whenever the client area must be drawn;
-//   msgClose when the user closes the frame.
+//   by mousePoint; a second press of the same button soon after the first at
+//   about the same point as double-click for classes with styleDoubleClicks
+//   and as another button-down for all others; msgMouseWheel, only for a
+//   real turn of the wheel (never for the start or end of a touchpad
+//   gesture), with the signed delta in the high word of wParam;
+//   msgVerticalScroll with a scroll code in the low word and, for the thumb
+//   codes, the position in the high word; msgSize after every change of the
+//   client area; msgTimer with the timer id in wParam; msgPaint with wParam 0
+//   whenever the client area must be drawn; msgClose when the user closes
+//   the frame.
+// - Painting: invalidateRect makes the client area invalid; showing a window
+//   and a change of its size do too. beginPaint validates it (an invalidation
+//   during the pass asks for another pass); updateWindow sends msgPaint only
+//   while something is invalid.
 // - The client area excludes frame, menu bar and scroll bar; clientRect gives
 //   it with left = top = 0.
-// - The scroll bar keeps min, max, page and position as set; it never moves
-//   its position by itself except while the user drags the thumb.
+// - The scroll bar keeps min, max, page and position as set, the position
+//   limited to min .. max - page + 1 (the last position a page can start at);
+//   it never moves its position by itself except while the user drags the
+//   thumb. Whatever else the user does to it arrives as scroll codes: a jump
+//   to the top or bottom as scrollTop or scrollBottom, a jump to a point as
+//   thumb tracking to it followed by the thumb's final position.
 // - defaultWindowProcedure does what a window does without a handler: for
-//   msgClose it destroys the window; everything else is ignored (0).
+//   msgClose it destroys the window; for msgPaint it validates (beginPaint
+//   and endPaint); everything else is ignored (0).
 //
 // Threads: everything here belongs to the thread that runs the message loop,
 // except postMessage, postQuitMessage and invalidateRect, which any thread
-// may call (the backend queues the work to the loop's thread).
+// may call (the backend queues the work to the loop's thread, which checks
+// there that the window still lives).
 
 #include <string>
 
@@ -50,9 +72,12 @@ struct WindowClassInfo {
 };
 
 bool registerWindowClass(InstanceHandle instance, const WindowClassInfo& info);
-// Creates the window (not shown) and sends msgCreate during the call. Null on failure.
+// Creates the window (not shown) and sends msgCreate during the call. Null on
+// failure. userData is the window's until it is destroyed.
 WindowHandle createWindow(InstanceHandle instance, const std::u16string& className,
-                          const std::u16string& title);
+                          const std::u16string& title, void* userData = nullptr);
+// The user pointer the window was created with; null for a destroyed window.
+void* windowUserData(WindowHandle window);
 // Sends msgDestroy, then forgets the window.
 void destroyWindow(WindowHandle window);
 
@@ -72,8 +97,9 @@ void desktopSize(int& width, int& height);
 // selected into it stay selected; drawing with it outside a paint pass shows
 // at the next paint pass.
 DrawContext* windowContext(WindowHandle window);
-// Start and end of a paint pass for msgPaint: beginPaint erases the invalid
-// area when asked to and fills info; endPaint validates and shows the result.
+// Start and end of a paint pass for msgPaint: beginPaint validates the
+// client area, erases the invalid area when asked to and fills info; endPaint
+// shows the result.
 DrawContext* beginPaint(WindowHandle window, PaintInfo& info);
 void endPaint(WindowHandle window, const PaintInfo& info);
 // Marks a rectangle (null: the whole client area) for repainting. Any thread.

@@ -74,6 +74,7 @@ run_shuffled() {
     echo "shuffle seed $seed (repeat with --gtest_shuffle --gtest_random_seed=$seed)"
     "$build/tests/lectorio_tests" "${order[@]}" || status=1
     QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_qt_tests" "${order[@]}" || status=1
+    SDL_AUDIODRIVER=disk "$build/tests/qt/lectorio_sdl_tests" "${order[@]}" || status=1
     LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" "${order[@]}" ||
         status=1
     return $status

@@ -233,6 +233,12 @@ platform::LResult mainWindowProcedure(platform::WindowHandle window, platform::M
     return AppHandler::handleMessage(AppHandler::instance(), window, message, wParam, lParam);
 }
 
+platform::LResult handlerWindowProcedure(platform::WindowHandle window, platform::Message message,
+                                         platform::WParam wParam, platform::LParam lParam) {
+    return AppHandler::handleMessage(static_cast<AppHandler*>(platform::windowUserData(window)),
+                                     window, message, wParam, lParam);
+}
+
 platform::LResult AppHandler::handleMessage(AppHandler* handler, platform::WindowHandle window,
                                             platform::Message message, platform::WParam wParam,
                                             platform::LParam lParam) {

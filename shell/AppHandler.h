@@ -12,6 +12,11 @@ class ReaderWindow;
 // The procedure of the main window's class: hands each message to the AppHandler.
 platform::LResult mainWindowProcedure(platform::WindowHandle window, platform::Message message,
                                       platform::WParam wParam, platform::LParam lParam);
+// The procedure of a window made with an AppHandler as its user data (the
+// tests' and the benchmarks' reader windows): hands each message to that
+// handler; a window without one gets the default procedure.
+platform::LResult handlerWindowProcedure(platform::WindowHandle window, platform::Message message,
+                                         platform::WParam wParam, platform::LParam lParam);
 
 // The reader window pointer kept for the dialog code.
 extern ReaderWindow* theReaderWindow;

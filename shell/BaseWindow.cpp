@@ -109,6 +109,11 @@ void BaseWindow::updateScrollRange() {
     if (d > h && h > 0) {
         const unsigned page = static_cast<unsigned>(h) / static_cast<unsigned>(d / h);
         platform::setScrollRange(window, 0, h, page);
+        // A new client height makes a new scroll unit: the position the bar
+        // showed (perhaps set for the restored size while the window was
+        // still being maximised) no longer says where the view is.
+        lastBarPosition = scrollOffset() / scrollUnit();
+        setScrollPos(lastBarPosition);
     }
 }
 
@@ -170,6 +175,7 @@ void BaseWindow::previousMousePosition(int& x, int& y) const {
 void BaseWindow::refreshClientRect() {
     const platform::Rect r = platform::clientRect(window);
     clientRectangle = {0, 0, r.right, r.bottom};
+    clientHeightValue.store(r.bottom, std::memory_order_relaxed);
 }
 
 void BaseWindow::createFont(std::uint32_t slot, int height) {

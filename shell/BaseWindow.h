@@ -5,10 +5,11 @@
 // mouse positions, the client rectangle and the window timer.
 //
 // Threads: everything runs on the loop thread, except that the player's
-// threads read scrollOffset, select font slot 0 and invalidate; scrollOffset
-// is atomic, and a font selected from another thread than the loop thread
-// has no effect on drawing (see platform/DrawContext.h). Font slots are
-// created on the loop thread before the player starts.
+// threads read scrollOffset and clientHeight, select font slot 0 and
+// invalidate; scrollOffset and clientHeight are atomic, and a font selected
+// from another thread than the loop thread has no effect on drawing (see
+// platform/DrawContext.h). Font slots are created on the loop thread before
+// the player starts.
 
 #include <atomic>
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
     void invalidateRect(const platform::Rect& rect);
     bool startTimer(unsigned milliseconds);
     void setScrollPos(int position);
+    // Sets the bar's range for the client height and puts the thumb where the
+    // view is (the scroll unit follows the client height).
     void updateScrollRange();
     int scrollUnit();
     void scrollUp(int pixels, bool updateBar);
@@ -67,7 +70,10 @@ public:
     void recordMouse(int x, int y);
     void mousePosition(int& x, int& y) const;
     void previousMousePosition(int& x, int& y) const;
+    // The client rectangle as last refreshed; loop thread.
     const platform::Rect& clientRect() const { return clientRectangle; }
+    // Its height; any thread.
+    int clientHeight() const { return clientHeightValue.load(std::memory_order_relaxed); }
     void refreshClientRect();
     // Creates the slot's font (the text font: light, roman family); it needs
     // no window yet. A font the slot held before is deleted.
@@ -109,5 +115,6 @@ protected:
     int previousMouseX = 0;
     int previousMouseY = 0;
     platform::Rect clientRectangle;
+    std::atomic<int> clientHeightValue{0};  // written with clientRectangle
     std::uint16_t checkedDictionaryId = 15000;
 };

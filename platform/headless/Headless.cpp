@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,9 +18,17 @@ struct WindowObject {
     headless::WindowState state;
     std::mutex invalidLock;  // guards invalidRects (invalidations come from any thread)
     std::vector<Rect> invalidRects;
+    std::atomic<bool> invalid{false};  // part of the client area waits for a paint pass
     WindowProcedure procedure = nullptr;
+    void* userData = nullptr;
+    unsigned style = 0;  // the class's style
     std::unique_ptr<DrawContext> context;
     std::map<unsigned, std::int64_t> timerTicks;  // timer id -> next tick on the manual clock
+    // The last button press, for telling a double click (test thread only).
+    int lastButton = -1;
+    unsigned lastPressTime = 0;
+    int lastPressX = 0;
+    int lastPressY = 0;
 };
 struct ControlObject {
     std::u16string className;
@@ -33,6 +42,11 @@ namespace {
 using namespace platform;
 
 struct Backend {
+    // windowsLock guards the window list and what clientRect reads (the
+    // sizes, each window's destroyed, maximized and restored):
+    // invalidateRect looks them up from any thread. Written on the test's
+    // thread only, and never held while a window procedure runs.
+    std::mutex windowsLock;
     int desktopWidth = 1280;
     int desktopHeight = 1024;
     int clientWidth = 0;
@@ -53,13 +67,77 @@ Backend& backend() {
     return b;
 }
 
-WindowObject* live(WindowHandle window) {
+// With windowsLock held.
+WindowObject* findLive(WindowHandle window) {
     for (auto& w : backend().windows) {
         if (w.get() == window && !w->state.destroyed) {
             return w.get();
         }
     }
     return nullptr;
+}
+
+WindowObject* live(WindowHandle window) {
+    std::lock_guard<std::mutex> lock(backend().windowsLock);
+    return findLive(window);
+}
+
+// With windowsLock held.
+Rect clientRectOf(const WindowObject& w) {
+    const Backend& b = backend();
+    if (b.clientWidth > 0 || b.clientHeight > 0) {
+        return {0, 0, b.clientWidth, b.clientHeight};
+    }
+    if (w.state.maximized) {
+        return {0, 0, b.desktopWidth - 16, b.desktopHeight - 50};
+    }
+    const Rect& r = w.state.restored;
+    return {0, 0, std::max(0, r.width() - 16), std::max(0, r.height() - 38)};
+}
+
+LParam sizeParameter(const Rect& client) {
+    return static_cast<LParam>(makeLong(static_cast<std::uint16_t>(client.right),
+                                        static_cast<std::uint16_t>(client.bottom)));
+}
+
+// Makes a change of geometry (under windowsLock), then tells every window
+// whose client area it changed: msgSize, and the whole client area invalid.
+template <typename Change>
+void reshape(Change change) {
+    std::vector<std::pair<WindowObject*, Rect>> before;
+    {
+        std::lock_guard<std::mutex> lock(backend().windowsLock);
+        for (auto& w : backend().windows) {
+            if (!w->state.destroyed) {
+                before.emplace_back(w.get(), clientRectOf(*w));
+            }
+        }
+        change();
+    }
+    for (const auto& [w, old] : before) {
+        const Rect now = platform::clientRect(w);
+        if (live(w) != nullptr && now != old) {
+            w->invalid = true;
+            send(w, msgSize, 0, sizeParameter(now));
+        }
+    }
+}
+
+constexpr unsigned doubleClickTime = 500;  // milliseconds
+constexpr int doubleClickSlack = 2;        // pixels either way, across and down
+
+// The button message for a press, release or double click.
+Message buttonMessage(MouseButton button, int kind) {
+    static const Message table[3][3] = {
+        {msgLeftButtonDown, msgLeftButtonUp, msgLeftButtonDoubleClick},
+        {msgRightButtonDown, msgRightButtonUp, msgRightButtonDoubleClick},
+        {msgMiddleButtonDown, msgMiddleButtonUp, msgMiddleButtonDoubleClick},
+    };
+    return table[static_cast<int>(button)][kind];
+}
+
+WParam buttonFlag(MouseButton button) {
+    return button == MouseButton::left ? 0x0001 : button == MouseButton::right ? 0x0002 : 0x0010;
 }
 
 // The interval a timer ticks at: at least 10 ms, as on the classic desktop.
@@ -118,12 +196,15 @@ bool takeDueTimer(QueuedMessage& out) {
 
 void reset() {
     Backend& b = backend();
-    b.desktopWidth = 1280;
-    b.desktopHeight = 1024;
-    b.clientWidth = 0;
-    b.clientHeight = 0;
+    {
+        std::lock_guard<std::mutex> lock(b.windowsLock);
+        b.desktopWidth = 1280;
+        b.desktopHeight = 1024;
+        b.clientWidth = 0;
+        b.clientHeight = 0;
+        b.windows.clear();
+    }
     b.classes.clear();
-    b.windows.clear();
     b.last = nullptr;
     clearDrawOps();
     clearLaunches();
@@ -134,13 +215,17 @@ void reset() {
 }
 
 void setDesktopSize(int width, int height) {
-    backend().desktopWidth = width;
-    backend().desktopHeight = height;
+    reshape([=]() {
+        backend().desktopWidth = width;
+        backend().desktopHeight = height;
+    });
 }
 
 void setClientSize(int width, int height) {
-    backend().clientWidth = width;
-    backend().clientHeight = height;
+    reshape([=]() {
+        backend().clientWidth = width;
+        backend().clientHeight = height;
+    });
 }
 
 WindowHandle lastWindow() {
@@ -160,6 +245,28 @@ LResult send(WindowHandle window, Message message, WParam wParam, LParam lParam)
         ++w->state.paints;
     }
     return w->procedure(window, message, wParam, lParam);
+}
+
+void pressButton(WindowHandle window, MouseButton button, int x, int y, unsigned time) {
+    WindowObject* w = live(window);
+    if (w == nullptr) {
+        return;
+    }
+    const bool second = w->lastButton == static_cast<int>(button) &&
+                        time - w->lastPressTime <= doubleClickTime &&
+                        std::abs(x - w->lastPressX) <= doubleClickSlack &&
+                        std::abs(y - w->lastPressY) <= doubleClickSlack;
+    const bool doubleClick = second && (w->style & styleDoubleClicks) != 0;
+    // A double click ends the pair: the next press starts over.
+    w->lastButton = doubleClick ? -1 : static_cast<int>(button);
+    w->lastPressTime = time;
+    w->lastPressX = x;
+    w->lastPressY = y;
+    send(window, buttonMessage(button, doubleClick ? 2 : 0), buttonFlag(button), mousePoint(x, y));
+}
+
+void releaseButton(WindowHandle window, MouseButton button, int x, int y) {
+    send(window, buttonMessage(button, 1), 0, mousePoint(x, y));
 }
 
 bool fireTimer(WindowHandle window, unsigned id) {
@@ -274,7 +381,7 @@ bool registerWindowClass(InstanceHandle, const WindowClassInfo& info) {
 }
 
 WindowHandle createWindow(InstanceHandle, const std::u16string& className,
-                          const std::u16string& title) {
+                          const std::u16string& title, void* userData) {
     auto found = backend().classes.find(className);
     if (found == backend().classes.end()) {
         return nullptr;
@@ -283,12 +390,22 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     window->state.className = className;
     window->state.title = title;
     window->procedure = found->second.procedure;
+    window->userData = userData;
+    window->style = found->second.style;
     window->context = headless::newRecordingContext();
     WindowHandle handle = window.get();
-    backend().windows.push_back(std::move(window));
+    {
+        std::lock_guard<std::mutex> lock(backend().windowsLock);
+        backend().windows.push_back(std::move(window));
+    }
     backend().last = handle;
     handle->procedure(handle, msgCreate, 0, 0);
     return handle;
+}
+
+void* windowUserData(WindowHandle window) {
+    WindowObject* w = headless::live(window);
+    return w == nullptr ? nullptr : w->userData;
 }
 
 void destroyWindow(WindowHandle window) {
@@ -297,13 +414,14 @@ void destroyWindow(WindowHandle window) {
         return;
     }
     w->procedure(window, msgDestroy, 0, 0);
+    std::lock_guard<std::mutex> lock(backend().windowsLock);
     w->state.destroyed = true;
     w->state.visible = false;
 }
 
 void setWindowPosition(WindowHandle window, int x, int y, int width, int height) {
     if (WindowObject* w = headless::live(window)) {
-        w->state.restored = {x, y, x + width, y + height};
+        headless::reshape([=]() { w->state.restored = {x, y, x + width, y + height}; });
     }
 }
 
@@ -314,18 +432,19 @@ Rect restoredRect(WindowHandle window) {
 
 void showMaximized(WindowHandle window) {
     if (WindowObject* w = headless::live(window)) {
-        w->state.maximized = true;
-        w->state.visible = true;
-        const Rect client = clientRect(window);
-        w->procedure(window, msgSize, 0,
-                     static_cast<LParam>(makeLong(static_cast<std::uint16_t>(client.right),
-                                                  static_cast<std::uint16_t>(client.bottom))));
+        {
+            std::lock_guard<std::mutex> lock(backend().windowsLock);
+            w->state.maximized = true;
+            w->state.visible = true;
+        }
+        w->invalid = true;
+        w->procedure(window, msgSize, 0, headless::sizeParameter(clientRect(window)));
     }
 }
 
 void updateWindow(WindowHandle window) {
     WindowObject* w = headless::live(window);
-    if (w != nullptr && w->state.visible) {
+    if (w != nullptr && w->state.visible && w->invalid) {
         headless::send(window, msgPaint, 0, 0);
     }
 }
@@ -342,21 +461,13 @@ std::u16string windowTitle(WindowHandle window) {
 }
 
 Rect clientRect(WindowHandle window) {
-    WindowObject* w = headless::live(window);
-    if (w == nullptr) {
-        return {};
-    }
-    if (backend().clientWidth > 0 || backend().clientHeight > 0) {
-        return {0, 0, backend().clientWidth, backend().clientHeight};
-    }
-    if (w->state.maximized) {
-        return {0, 0, backend().desktopWidth - 16, backend().desktopHeight - 50};
-    }
-    const Rect& r = w->state.restored;
-    return {0, 0, std::max(0, r.width() - 16), std::max(0, r.height() - 38)};
+    std::lock_guard<std::mutex> lock(backend().windowsLock);
+    const WindowObject* w = headless::findLive(window);
+    return w == nullptr ? Rect{} : headless::clientRectOf(*w);
 }
 
 void desktopSize(int& width, int& height) {
+    std::lock_guard<std::mutex> lock(backend().windowsLock);
     width = backend().desktopWidth;
     height = backend().desktopHeight;
 }
@@ -372,6 +483,7 @@ DrawContext* beginPaint(WindowHandle window, PaintInfo& info) {
         return nullptr;
     }
     ++w->state.beginPaints;
+    w->invalid = false;
     info.context = w->context.get();
     info.update = clientRect(window);
     info.erase = true;
@@ -385,13 +497,18 @@ void endPaint(WindowHandle window, const PaintInfo&) {
 }
 
 void invalidateRect(WindowHandle window, const Rect* rect, bool) {
-    // Recorded only; tests paint explicitly with send(msgPaint).
-    if (WindowObject* w = headless::live(window)) {
-        ++w->state.invalidations;
-        const Rect r = rect == nullptr ? clientRect(window) : *rect;
-        std::lock_guard<std::mutex> lock(w->invalidLock);
-        w->invalidRects.push_back(r);
+    // Recorded at once, from whichever thread; tests paint explicitly with
+    // send(msgPaint) or updateWindow.
+    std::lock_guard<std::mutex> windowsLock(backend().windowsLock);
+    WindowObject* w = headless::findLive(window);
+    if (w == nullptr) {
+        return;
     }
+    ++w->state.invalidations;
+    w->invalid = true;
+    const Rect r = rect == nullptr ? headless::clientRectOf(*w) : *rect;
+    std::lock_guard<std::mutex> lock(w->invalidLock);
+    w->invalidRects.push_back(r);
 }
 
 bool setTimer(WindowHandle window, unsigned id, unsigned milliseconds) {
@@ -427,18 +544,29 @@ bool killTimer(WindowHandle window, unsigned id) {
     return false;
 }
 
+namespace {
+// The last position a page can start at: the highest position the bar shows.
+int lastPosition(const ScrollInfo& s) {
+    const int last = s.page > 0 ? s.max - static_cast<int>(s.page) + 1 : s.max;
+    return std::max(s.min, last);
+}
+}  // namespace
+
 void setScrollRange(WindowHandle window, int min, int max, unsigned page) {
     if (WindowObject* w = headless::live(window)) {
-        w->state.scroll.min = min;
-        w->state.scroll.max = max;
-        w->state.scroll.page = page;
+        ScrollInfo& s = w->state.scroll;
+        s.min = min;
+        s.max = max;
+        s.page = page;
+        s.position = std::clamp(s.position, min, lastPosition(s));
         ++w->state.scrollRangeSets;
     }
 }
 
 void setScrollPosition(WindowHandle window, int position) {
     if (WindowObject* w = headless::live(window)) {
-        w->state.scroll.position = position;
+        ScrollInfo& s = w->state.scroll;
+        s.position = std::clamp(position, s.min, lastPosition(s));
     }
 }
 
@@ -479,6 +607,11 @@ LResult dispatchMessage(const QueuedMessage& message) {
 LResult defaultWindowProcedure(WindowHandle window, Message message, WParam, LParam) {
     if (message == msgClose) {
         destroyWindow(window);
+    } else if (message == msgPaint) {
+        PaintInfo info;
+        if (beginPaint(window, info) != nullptr) {
+            endPaint(window, info);
+        }
     }
     return 0;
 }

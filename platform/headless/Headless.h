@@ -5,7 +5,9 @@
 // - Desktop: 1280 x 1024 unless set. The client area of a window is its
 //   restored rectangle less a frame of 8 pixels each side and 30 at the top
 //   while restored, and the desktop less 16 (scroll bar) across and 50 (title
-//   and menu bar) down while maximised, unless a test sets it.
+//   and menu bar) down while maximised, unless a test sets it. Every change
+//   of a window's client area (setClientSize, setDesktopSize,
+//   setWindowPosition) sends it msgSize and leaves it invalid.
 // - Fonts: a font of cell height h measures every unit as h/2 pixels wide,
 //   except the narrow units " .,;:'!|ijlt" (h/4) and the wide "mwMW" (3h/4),
 //   each at least 1; the extent's height is h. With no font selected, or one
@@ -19,7 +21,9 @@
 // - System colours: window white, window text black, tooltip background
 //   RGB(255, 255, 225) with black tooltip text.
 // - Invalidations: counted per window; the rectangles asked for are kept in
-//   order (the whole client area when none is given).
+//   order (the whole client area when none is given). They, showing and
+//   resizing make the window invalid until beginPaint; updateWindow paints a
+//   visible window only then.
 // - Messages: createWindow/destroyWindow send msgCreate/msgDestroy; send()
 //   calls a window's procedure directly; posted messages wait in a queue that
 //   getMessage takes from (it never blocks: an empty queue without a quit
@@ -33,6 +37,11 @@
 //   waitMessage and so pumpMessages deliver a due timer as a posted msgTimer,
 //   once however many intervals passed, the next one staying on the timer's
 //   beat. fireTimer sends msgTimer at once, outside that schedule.
+// - Mouse buttons: pressButton and releaseButton deliver what the window
+//   system would; a second press of the same button within 500 ms and 2
+//   pixels either way of the first is a double click for classes with
+//   styleDoubleClicks (the next press starts over) and a plain press for
+//   all others.
 // - Settings: bare settings file names live in a folder that the tests set
 //   (setConfigFolder); by default a fresh folder under the system's temporary
 //   folder, named after the process.
@@ -45,10 +54,12 @@
 // - Bitmaps: loadBitmap reads only a BMP file's headers (size from the
 //   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
 //   load is recorded with its file name and outcome; reset() keeps the record.
+// - Sound output: see HeadlessWaveOut.h.
 //
-// Threads: invalidateRect and postMessage may be called from any thread, and
-// so may advanceClock, clockWaiters and waitForClockWaiters; everything else
-// belongs to the test's thread.
+// Threads: invalidateRect, postMessage and postQuitMessage may be called from
+// any thread (invalidateRect looks the window up under the window list's
+// lock), and so may advanceClock, clockWaiters and waitForClockWaiters;
+// everything else belongs to the test's thread.
 
 #include <atomic>
 #include <cstdint>
@@ -119,6 +130,12 @@ WindowState& state(platform::WindowHandle window);
 // Calls the window's procedure now and returns its result.
 platform::LResult send(platform::WindowHandle window, platform::Message message,
                        platform::WParam wParam = 0, platform::LParam lParam = 0);
+enum class MouseButton { left, right, middle };
+// A press and a release of a mouse button at a point of the client area; the
+// press's time (milliseconds, any origin) tells a double click.
+void pressButton(platform::WindowHandle window, MouseButton button, int x, int y, unsigned time);
+void releaseButton(platform::WindowHandle window, MouseButton button, int x, int y);
+
 // Sends msgTimer for a set timer; false when no such timer is set.
 bool fireTimer(platform::WindowHandle window, unsigned id);
 // Dispatches every queued message; returns how many. Stops at a quit message.

@@ -77,16 +77,21 @@ private:
 }  // namespace qtbackend
 
 namespace platform {
+// A window of the backend. Only the loop's thread touches it, except for the
+// atomic fields; other threads hand the loop the handle, never read through it.
 struct WindowObject {
     WindowProcedure procedure = nullptr;
+    void* userData = nullptr;
+    unsigned style = 0;  // the class's style
     QPointer<QMainWindow> frame;
     QPointer<qtbackend::ClientWidget> client;
     QPointer<QScrollBar> bar;
     qtbackend::ImageContext context;
     std::map<unsigned, int> timers;  // program id -> Qt timer id
     ScrollInfo scroll;
-    Rect restored;  // outer rectangle asked for the normal state
-    bool destroyed = false;
+    Rect restored;         // outer rectangle asked for the normal state
+    bool invalid = false;  // part of the client area waits for a paint pass
+    std::atomic<bool> destroyed{false};
 };
 }  // namespace platform
 

@@ -1,8 +1,19 @@
 // The window host on Qt: widgets, event translation, message queue, timers,
 // scroll bar.
+//
+// Posted messages wait in one queue guarded by a mutex. A waker object that
+// lives on the loop's thread (made when the QCoreApplication is constructed)
+// receives one Qt event per burst of posts, which wakes whatever Qt loop runs
+// there: when that is getMessage's own wait, getMessage takes the messages
+// itself; any other loop (a modal dialog's or a menu's, run from inside the
+// program's procedure or by a widget of the window) dispatches them from the
+// waker at once, in queue order (messages for no window wait for getMessage).
+// Work that other threads ask of a window (invalidation) goes to the loop's
+// thread through the waker as well.
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,6 +22,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyleHints>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +30,8 @@
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -46,10 +60,27 @@ WindowObject* live(WindowHandle window) {
     return window != nullptr && !window->destroyed && window->frame ? window : nullptr;
 }
 
+// Loop's thread only: how deeply calls into the program and the backend's
+// own modal loops (a widget's context menu) are nested, and the depth at
+// which getMessage waits for events (-1: it is not waiting).
+int nesting = 0;
+int waitingAt = -1;
+
+// Marks a stretch in which the loop's thread is away from getMessage's wait:
+// a Qt loop that runs inside it is not getMessage's.
+class Nested {
+public:
+    Nested() { ++nesting; }
+    ~Nested() { --nesting; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
+
 LResult deliver(WindowHandle window, Message message, WParam wParam, LParam lParam) {
     if (window == nullptr || window->destroyed || window->procedure == nullptr) {
         return 0;
     }
+    const Nested inProgram;
     return window->procedure(window, message, wParam, lParam);
 }
 
@@ -64,18 +95,106 @@ Queue& queue() {
     return q;
 }
 
-// Wakes the loop thread when a message is posted from anywhere.
+// Takes the oldest posted message for a window; false when none waits.
+// Messages for no window stay for getMessage, which alone can return them.
+bool takeWindowMessage(QueuedMessage& out) {
+    std::lock_guard<std::mutex> lock(queue().lock);
+    auto& messages = queue().messages;
+    const auto found = std::find_if(messages.begin(), messages.end(),
+                                    [](const QueuedMessage& m) { return m.window != nullptr; });
+    if (found == messages.end()) {
+        return false;
+    }
+    out = *found;
+    messages.erase(found);
+    return true;
+}
+
+QEvent::Type wakeEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// Set from any thread when a wake event is on its way, cleared by the waker
+// before it looks at the queue, so a burst of posts costs one event.
+std::atomic<bool> wakePending{false};
+
+// Receives the wake events on the loop's thread, and the work other threads
+// queue for the windows.
 class Waker : public QObject {
 public:
-    bool event(QEvent* e) override { return e->type() == QEvent::User || QObject::event(e); }
+    bool event(QEvent* e) override {
+        if (e->type() != wakeEventType()) {
+            return QObject::event(e);
+        }
+        wakePending.store(false);
+        if (waitingAt != nesting) {
+            // Another loop than getMessage's runs: it delivers them.
+            QueuedMessage m;
+            while (takeWindowMessage(m)) {
+                deliver(m.window, m.message, m.wParam, m.lParam);
+            }
+        }
+        return true;
+    }
 };
-Waker* waker() {
-    static Waker* w = new Waker();
-    return w;
+
+std::atomic<Waker*> theWaker{nullptr};
+
+// Makes the waker; called on the loop's thread only (the application's
+// constructor, window creation, getMessage), never by a posting thread.
+void createWaker() {
+    if (theWaker.load() == nullptr && QCoreApplication::instance() != nullptr &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        theWaker.store(new Waker());
+    }
 }
+Q_COREAPP_STARTUP_FUNCTION(createWaker)
+
+bool onLoopThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// Runs work on the loop's thread, in order with the wake events.
+template <typename Work>
+void onLoop(Work work) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return;
+    }
+    Waker* waker = theWaker.load();
+    if (waker != nullptr) {
+        QMetaObject::invokeMethod(waker, std::move(work), Qt::QueuedConnection);
+    } else {
+        // No waker yet (no window was made): the application object lives on
+        // the loop's thread too; the work makes the waker there first.
+        QMetaObject::invokeMethod(
+            app,
+            [work = std::move(work)]() mutable {
+                createWaker();
+                work();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// Wakes the loop's thread after a post, from any thread.
 void wake() {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::postEvent(waker(), new QEvent(QEvent::User));
+    if (wakePending.exchange(true)) {
+        return;  // an earlier wake event has not been handled yet
+    }
+    Waker* waker = theWaker.load();
+    if (waker != nullptr) {
+        QCoreApplication::postEvent(waker, new QEvent(wakeEventType()));
+    } else if (QCoreApplication::instance() != nullptr) {
+        onLoop([]() {
+            if (Waker* made = theWaker.load()) {
+                QCoreApplication::postEvent(made, new QEvent(wakeEventType()));
+            }
+        });
+    } else {
+        wakePending.store(false);
     }
 }
 
@@ -161,7 +280,11 @@ public:
         screen.drawImage(0, 0, window->context.image());
     }
 
+    // Showing and resizing leave the whole client area to be painted.
+    void showEvent(QShowEvent*) override { window->invalid = true; }
+
     void resizeEvent(QResizeEvent*) override {
+        window->invalid = true;
         window->context.resizeTarget(size());
         deliver(window, msgSize, 0,
                 static_cast<LParam>(makeLong(static_cast<std::uint16_t>(width()),
@@ -178,11 +301,12 @@ public:
         }
     }
 
-    // A double click reaches the program as button-down, button-up,
-    // double-click, button-up, and a third click starts over, as on the
-    // classic desktop. Qt on X11 turns the second press into its own
-    // double-click event; where a platform delivers a plain second press
-    // instead, it is recognised here by time and distance.
+    // A double click reaches a class with styleDoubleClicks as button-down,
+    // button-up, double-click, button-up, and a third click starts over, as
+    // on the classic desktop; other classes get a second button-down. Qt on
+    // X11 turns the second press into its own double-click event; where a
+    // platform delivers a plain second press instead, it is recognised here
+    // by time and distance.
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint p = e->position().toPoint();
         const auto interval =
@@ -196,7 +320,7 @@ public:
         lastButton = e->button();
         lastPressTime = e->timestamp();
         lastPressPoint = p;
-        button(e, second);
+        button(e, second && doubleClicks());
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (doubleSent) {
@@ -204,7 +328,7 @@ public:
             return;
         }
         pressed = false;
-        button(e, true);
+        button(e, doubleClicks());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         Message m = e->button() == Qt::LeftButton    ? msgLeftButtonUp
@@ -227,10 +351,14 @@ public:
         }
     }
 
-    // A vertical wheel turn becomes a wheel message; a sideways one none.
+    // Only a turn of the wheel becomes a wheel message. A touchpad's gesture
+    // begins and ends with events of no delta, and its momentum runs out
+    // with some; a sideways turn has no vertical delta either. (A real
+    // vertical turn never has a zero delta on Qt.)
     static void wheel(WindowObject* window, QWheelEvent* e) {
+        e->accept();
         const int delta = e->angleDelta().y();
-        if (delta == 0 && e->angleDelta().x() != 0) {
+        if (delta == 0 || e->phase() == Qt::ScrollBegin || e->phase() == Qt::ScrollEnd) {
             return;
         }
         const WParam w =
@@ -238,10 +366,11 @@ public:
                      static_cast<std::uint16_t>(static_cast<std::int16_t>(delta)));
         const QPoint p = e->globalPosition().toPoint();
         deliver(window, msgMouseWheel, w, mousePoint(p.x(), p.y()));
-        e->accept();
     }
 
 private:
+    bool doubleClicks() const { return (window->style & styleDoubleClicks) != 0; }
+
     static LParam point(QMouseEvent* e) {
         const QPoint p = e->position().toPoint();
         return mousePoint(p.x(), p.y());
@@ -318,8 +447,36 @@ public:
         deliver(window, msgClose, 0, 0);
     }
 
+    // A context menu runs a loop of its own.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        const Nested menuLoop;
+        QMainWindow::contextMenuEvent(e);
+    }
+
 private:
     WindowObject* window;
+};
+
+// The window's vertical scroll bar; its context menu runs a loop of its own.
+class ScrollBar : public QScrollBar {
+public:
+    explicit ScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+
+    bool menuOpen() const { return inMenu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        const Nested menuLoop;
+        const QPointer<ScrollBar> self(this);
+        inMenu = true;
+        QScrollBar::contextMenuEvent(e);
+        if (self) {
+            inMenu = false;
+        }
+    }
+
+private:
+    bool inMenu = false;  // the context menu is open or its choice is acted on
 };
 
 // Wheel turns over the scroll bar go to the window like any other.
@@ -338,19 +495,37 @@ private:
     WindowObject* window;
 };
 
-// The position the bar shows: Qt's maximum is the last position a page can start at.
-void applyScroll(WindowObject* w) {
-    const ScrollInfo& s = w->scroll;
-    const int page = static_cast<int>(s.page);
-    const int last = page > 0 ? s.max - page + 1 : s.max;
-    const QSignalBlocker block(w->bar);
-    w->bar->setRange(s.min, std::max(s.min, last));
-    w->bar->setPageStep(std::max(1, page));
-    w->bar->setSingleStep(1);
-    w->bar->setValue(s.position);
-    w->bar->setVisible(last > s.min);
+// The last position a page can start at: the highest position the bar shows.
+int lastPosition(const ScrollInfo& s) {
+    const int last = s.page > 0 ? s.max - static_cast<int>(s.page) + 1 : s.max;
+    return std::max(s.min, last);
 }
 
+// Shows the program's range, page and position.
+void applyScroll(WindowObject* w) {
+    const ScrollInfo& s = w->scroll;
+    const QSignalBlocker block(w->bar);
+    w->bar->setRange(s.min, lastPosition(s));
+    w->bar->setPageStep(std::max(1, static_cast<int>(s.page)));
+    w->bar->setSingleStep(1);
+    w->bar->setSliderPosition(s.position);
+    w->bar->setValue(s.position);
+    w->bar->setVisible(lastPosition(s) > s.min);
+}
+
+// Puts the thumb back where the program set it, once the program has had
+// its say about what the user did.
+void restoreThumb(WindowObject* w) {
+    if (live(w) &&
+        (w->bar->sliderPosition() != w->scroll.position || w->bar->value() != w->scroll.position)) {
+        const QSignalBlocker block(w->bar);
+        w->bar->setSliderPosition(w->scroll.position);
+        w->bar->setValue(w->scroll.position);
+    }
+}
+
+// Inside QAbstractSlider::triggerAction: Qt has moved the slider position for
+// the action and sets its value from the slider position afterwards.
 void onBarAction(WindowObject* w, int action) {
     unsigned code = 0;
     switch (action) {
@@ -366,19 +541,40 @@ void onBarAction(WindowObject* w, int action) {
         case QAbstractSlider::SliderPageStepAdd:
             code = scrollPageDown;
             break;
+        case QAbstractSlider::SliderToMinimum:
+            code = scrollTop;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = scrollBottom;
+            break;
         case QAbstractSlider::SliderMove: {
+            // The user drags the thumb (or presses the trough where the style
+            // jumps there): the thumb goes where the user takes it.
             const auto position = static_cast<std::uint16_t>(w->bar->sliderPosition());
             deliver(w, msgVerticalScroll, makeLong(scrollThumbTrack, position), 0);
             return;
         }
         default:
+            restoreThumb(w);
             return;
     }
     deliver(w, msgVerticalScroll, code, 0);
     // The program sets the position it wants; Qt's own step is undone.
-    if (live(w)) {
-        w->bar->setSliderPosition(w->scroll.position);
+    restoreThumb(w);
+}
+
+// The context menu's "Scroll here" sets the bar's value directly, with no
+// action. It reaches the program as a drag of the thumb to that point,
+// released there.
+void onBarValue(WindowObject* w, int value) {
+    if (!live(w) || !static_cast<ScrollBar*>(w->bar.data())->menuOpen() || w->bar->isSliderDown() ||
+        value == w->scroll.position) {
+        return;
     }
+    const auto position = static_cast<std::uint16_t>(value);
+    deliver(w, msgVerticalScroll, makeLong(scrollThumbTrack, position), 0);
+    deliver(w, msgVerticalScroll, makeLong(scrollThumbPosition, position), 0);
+    restoreThumb(w);
 }
 
 }  // namespace
@@ -408,14 +604,17 @@ bool registerWindowClass(InstanceHandle, const WindowClassInfo& info) {
 }
 
 WindowHandle createWindow(InstanceHandle, const std::u16string& className,
-                          const std::u16string& title) {
+                          const std::u16string& title, void* userData) {
     auto found = classes().find(className);
     if (found == classes().end() || QApplication::instance() == nullptr) {
         return nullptr;
     }
+    createWaker();
     windows().push_back(std::make_unique<WindowObject>());
     WindowObject* w = windows().back().get();
     w->procedure = found->second.procedure;
+    w->style = found->second.style;
+    w->userData = userData;
 
     auto* f = new Frame(w);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -425,7 +624,7 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* c = new ClientWidget(w);
-    auto* bar = new QScrollBar(Qt::Vertical, central);
+    auto* bar = new ScrollBar(central);
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setVisible(false);
     bar->installEventFilter(new WheelForwarder(w));
@@ -437,13 +636,19 @@ WindowHandle createWindow(InstanceHandle, const std::u16string& className,
     w->bar = bar;
     QObject::connect(bar, &QAbstractSlider::actionTriggered,
                      [w](int action) { onBarAction(w, action); });
+    QObject::connect(bar, &QAbstractSlider::valueChanged, [w](int value) { onBarValue(w, value); });
     QObject::connect(bar, &QAbstractSlider::sliderReleased, [w]() {
         const auto position = static_cast<std::uint16_t>(w->bar->sliderPosition());
         deliver(w, msgVerticalScroll, makeLong(scrollThumbPosition, position), 0);
     });
     c->setFocus();
-    w->procedure(w, msgCreate, 0, 0);
+    deliver(w, msgCreate, 0, 0);
     return w;
+}
+
+void* windowUserData(WindowHandle window) {
+    WindowObject* w = live(window);
+    return w == nullptr ? nullptr : w->userData;
 }
 
 void destroyWindow(WindowHandle window) {
@@ -455,7 +660,7 @@ void destroyWindow(WindowHandle window) {
         w->client->killTimer(timer.second);
     }
     w->timers.clear();
-    w->procedure(window, msgDestroy, 0, 0);
+    deliver(window, msgDestroy, 0, 0);
     w->destroyed = true;
     w->frame->hide();
     w->frame->deleteLater();
@@ -495,7 +700,7 @@ void showMaximized(WindowHandle window) {
 }
 
 void updateWindow(WindowHandle window) {
-    if (WindowObject* w = live(window); w != nullptr && w->client->isVisible()) {
+    if (WindowObject* w = live(window); w != nullptr && w->invalid && w->client->isVisible()) {
         w->client->repaint();
     }
 }
@@ -541,6 +746,7 @@ DrawContext* beginPaint(WindowHandle window, PaintInfo& info) {
     if (w == nullptr) {
         return nullptr;
     }
+    w->invalid = false;
     info.context = &w->context;
     info.update = clientRect(window);
     info.erase = true;
@@ -550,25 +756,26 @@ DrawContext* beginPaint(WindowHandle window, PaintInfo& info) {
 
 void endPaint(WindowHandle, const PaintInfo&) {}
 
+namespace {
+// On the loop's thread: the whole client area is redrawn on every pass (see
+// ClientWidget::paintEvent). A destroyed window stays in the list, so the
+// handle may be looked at here whatever became of the window.
+void invalidate(WindowHandle window) {
+    if (WindowObject* w = live(window)) {
+        w->invalid = true;
+        w->client->update();
+    }
+}
+}  // namespace
+
 void invalidateRect(WindowHandle window, const Rect*, bool) {
-    if (window == nullptr || window->destroyed) {
+    if (window == nullptr) {
         return;
     }
-    // The whole client area is redrawn on every pass (see ClientWidget::paintEvent).
-    QPointer<ClientWidget> c = window->client;
-    if (!c) {
-        return;
-    }
-    if (QThread::currentThread() == c->thread()) {
-        c->update();
+    if (onLoopThread()) {
+        invalidate(window);
     } else {
-        QMetaObject::invokeMethod(
-            c,
-            [c]() {
-                if (c)
-                    c->update();
-            },
-            Qt::QueuedConnection);
+        onLoop([window]() { invalidate(window); });
     }
 }
 
@@ -608,17 +815,17 @@ void setScrollRange(WindowHandle window, int min, int max, unsigned page) {
         w->scroll.min = min;
         w->scroll.max = max;
         w->scroll.page = page;
+        w->scroll.position = std::clamp(w->scroll.position, min, lastPosition(w->scroll));
         applyScroll(w);
     }
 }
 
 void setScrollPosition(WindowHandle window, int position) {
     if (WindowObject* w = live(window)) {
-        const ScrollInfo& s = w->scroll;
-        const int last = s.page > 0 ? s.max - static_cast<int>(s.page) + 1 : s.max;
-        w->scroll.position = std::clamp(position, s.min, std::max(s.min, last));
+        w->scroll.position = std::clamp(position, w->scroll.min, lastPosition(w->scroll));
         const QSignalBlocker block(w->bar);
         w->bar->setSliderPosition(w->scroll.position);
+        w->bar->setValue(w->scroll.position);
     }
 }
 
@@ -645,6 +852,7 @@ void postQuitMessage(int) {
 }
 
 bool getMessage(QueuedMessage& out) {
+    createWaker();
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(queue().lock);
@@ -658,7 +866,15 @@ bool getMessage(QueuedMessage& out) {
                 return false;
             }
         }
+        if (QCoreApplication::instance() == nullptr) {
+            return false;  // nothing could ever wake the wait
+        }
+        // While this wait is the innermost loop, wake events leave the
+        // messages to it (see Waker).
+        const int outer = waitingAt;
+        waitingAt = nesting;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        waitingAt = outer;
     }
 }
 
@@ -669,6 +885,11 @@ LResult dispatchMessage(const QueuedMessage& message) {
 LResult defaultWindowProcedure(WindowHandle window, Message message, WParam, LParam) {
     if (message == msgClose) {
         destroyWindow(window);
+    } else if (message == msgPaint) {
+        PaintInfo info;
+        if (beginPaint(window, info) != nullptr) {
+            endPaint(window, info);
+        }
     }
     return 0;
 }

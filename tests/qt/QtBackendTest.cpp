@@ -2,18 +2,23 @@
 // window placement, the scroll bar, timers, the queue and painting.
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QMenu>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -30,6 +35,7 @@ using namespace platform;
 
 std::vector<QueuedMessage> received;
 std::function<void(WindowHandle)> onPaint;
+std::function<void(WParam)> onCommand;
 
 // Made before main starts, so before any QApplication exists, as the
 // program's components make theirs.
@@ -37,6 +43,10 @@ const FontHandle earlyFont = createFont(FontSpec{30, 400, false, false, FontFami
 
 LResult recordingProcedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
     received.push_back({window, message, wParam, lParam});
+    if (message == msgCommand && onCommand) {
+        onCommand(wParam);
+        return 0;
+    }
     if (message == msgPaint) {
         PaintInfo info;
         beginPaint(window, info);
@@ -67,6 +77,7 @@ protected:
     void SetUp() override {
         received.clear();
         onPaint = nullptr;
+        onCommand = nullptr;
         WindowClassInfo info;
         info.className = u"Lectorio";
         info.procedure = &recordingProcedure;
@@ -86,6 +97,7 @@ protected:
         received.clear();
     }
     void TearDown() override {
+        onCommand = nullptr;
         destroyWindow(window);
         postQuitMessage(0);  // so the drain below ends even if no destroy posted one
         QueuedMessage drain;
@@ -248,6 +260,36 @@ TEST_F(QtBackend, WheelCarriesTheSignedDelta) {
     }
 }
 
+// A touchpad swipe arrives as scroll-begin, updates, scroll-end and momentum
+// events; only those that turn the view (a vertical delta) are wheel turns.
+TEST_F(QtBackend, TouchpadPhasesWithoutADeltaAreNoWheelTurns) {
+    struct Case {
+        const char* name;
+        Qt::ScrollPhase phase;
+        int delta;
+        int messages;
+    } cases[] = {
+        {"swipe begins", Qt::ScrollBegin, 0, 0},
+        {"swipe moves", Qt::ScrollUpdate, -15, 1},
+        {"swipe ends", Qt::ScrollEnd, 0, 0},
+        {"momentum", Qt::ScrollMomentum, -30, 1},
+        {"momentum runs out", Qt::ScrollMomentum, 0, 0},
+        {"update without a vertical delta", Qt::ScrollUpdate, 0, 0},
+        {"a wheel notch", Qt::NoScrollPhase, 120, 1},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        QWheelEvent wheel(QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)), QPoint(0, c.delta),
+                          QPoint(0, c.delta * 8), Qt::NoButton, Qt::NoModifier, c.phase, false);
+        QApplication::sendEvent(client, &wheel);
+        const auto wheels = messages(msgMouseWheel);
+        ASSERT_EQ(static_cast<int>(wheels.size()), c.messages) << c.name;
+        if (c.messages > 0) {
+            EXPECT_EQ(wheelDelta(wheels[0].wParam), c.delta * 8) << c.name;
+        }
+    }
+}
+
 TEST_F(QtBackend, ResizeReportsTheClientSize) {
     qtbackend::frame(window)->showNormal();
     QCoreApplication::processEvents();
@@ -257,6 +299,29 @@ TEST_F(QtBackend, ResizeReportsTheClientSize) {
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(lowWord(sizes.back().lParam), client->width());
     EXPECT_EQ(highWord(sizes.back().lParam), client->height());
+}
+
+// Opens the widget's context menu at a point and clicks the item named.
+void chooseFromContextMenu(QWidget* widget, QPoint at, const QString& item) {
+    bool chosen = false;
+    QTimer::singleShot(0, widget, [&]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == item) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(action).center());
+                chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    EXPECT_TRUE(chosen) << item.toStdString();
 }
 
 TEST_F(QtBackend, ScrollBarActionsBecomeScrollCodes) {
@@ -283,6 +348,35 @@ TEST_F(QtBackend, ScrollBarActionsBecomeScrollCodes) {
         EXPECT_EQ(lowWord(scrolls[0].wParam), c.code);
         // The program did not move the bar, so it stays where it was set.
         EXPECT_EQ(bar->value(), 100);
+    }
+
+    // The bar's context menu: "Top" and "Bottom" arrive as codes the program
+    // may ignore, "Scroll here" as a drag of the thumb to the point; the thumb
+    // stays where the program puts it (here: nowhere new).
+    struct Jump {
+        const char* item;
+        std::vector<unsigned> codes;
+    } jumps[] = {
+        {"Top", {scrollTop}},
+        {"Bottom", {scrollBottom}},
+        {"Scroll here", {scrollThumbTrack, scrollThumbPosition}},
+    };
+    for (const Jump& j : jumps) {
+        received.clear();
+        chooseFromContextMenu(bar, QPoint(bar->width() / 2, bar->height() * 3 / 4), j.item);
+        std::vector<unsigned> codes;
+        for (const auto& m : messages(msgVerticalScroll)) {
+            codes.push_back(lowWord(m.wParam));
+        }
+        EXPECT_EQ(codes, j.codes) << j.item;
+        if (codes.size() == 2) {  // track and position to the same point, further down
+            const auto scrolls = messages(msgVerticalScroll);
+            EXPECT_GT(highWord(scrolls[0].wParam), 100) << j.item;
+            EXPECT_EQ(highWord(scrolls[0].wParam), highWord(scrolls[1].wParam)) << j.item;
+        }
+        EXPECT_EQ(bar->value(), 100) << j.item;
+        EXPECT_EQ(bar->sliderPosition(), 100) << j.item;
+        EXPECT_EQ(scrollInfo(window).position, 100) << j.item;
     }
 
     received.clear();
@@ -319,6 +413,85 @@ TEST_F(QtBackend, PostedMessagesFromAnyThreadAndQuit) {
     std::thread quitter([]() { postQuitMessage(0); });
     quitter.join();
     EXPECT_FALSE(getMessage(m));
+}
+
+// A modal dialog's own loop hands posted messages to the procedure, as the
+// classic desktop's modal loops do; getMessage does not return them again.
+TEST_F(QtBackend, PostedMessagesReachTheProcedureInsideAModalDialog) {
+    std::thread worker;
+    QDialog* open = nullptr;
+    bool fallback = false;
+    std::vector<std::pair<WParam, bool>> commands;  // command, while the dialog was open
+    onCommand = [&](WParam command) {
+        commands.emplace_back(command, open != nullptr);
+        if (command == 1) {
+            QDialog dialog;
+            open = &dialog;
+            QTimer::singleShot(0, &dialog, [&]() {
+                worker = std::thread([this]() {
+                    postMessage(nullptr, msgCommand, 3, 0);
+                    postMessage(window, msgCommand, 2, 0);
+                    postQuitMessage(0);
+                });
+            });
+            QTimer::singleShot(3000, &dialog, [&]() {
+                fallback = true;
+                dialog.reject();
+            });
+            dialog.exec();
+            open = nullptr;
+        } else if (command == 2 && open != nullptr) {
+            open->accept();
+        }
+    };
+    postMessage(window, msgCommand, 1, 0);
+    QueuedMessage m;
+    ASSERT_TRUE(getMessage(m));
+    dispatchMessage(m);
+    worker.join();
+    EXPECT_FALSE(fallback);
+    EXPECT_EQ(commands, (std::vector<std::pair<WParam, bool>>{{1, false}, {2, true}}));
+    // The message for no window and the quit are left for the top-level loop.
+    ASSERT_TRUE(getMessage(m));
+    EXPECT_EQ(m.window, nullptr);
+    EXPECT_EQ(m.wParam, 3u);
+    EXPECT_FALSE(getMessage(m));
+}
+
+// The scroll bar's context menu runs its own loop while getMessage waits;
+// messages posted meanwhile reach the procedure while the menu is open.
+TEST_F(QtBackend, PostedMessagesReachTheProcedureWhileAMenuIsOpen) {
+    setScrollRange(window, 0, 800, 16);
+    QScrollBar* bar = qtbackend::scrollBar(window);
+    std::thread worker;
+    bool fallback = false;
+    bool menuWasOpen = false;
+    onCommand = [&](WParam) {
+        QWidget* popup = QApplication::activePopupWidget();
+        menuWasOpen = popup != nullptr;
+        if (popup != nullptr) {
+            popup->close();
+        }
+        postQuitMessage(0);
+    };
+    QTimer::singleShot(0, bar, [&]() {
+        worker = std::thread([this]() { postMessage(window, msgCommand, 7, 0); });
+        QTimer::singleShot(3000, bar, [&]() {
+            fallback = true;
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+        });
+        const QPoint at(bar->width() / 2, bar->height() / 2);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &menu);
+    });
+    QueuedMessage m;
+    EXPECT_FALSE(getMessage(m));  // the quit posted by the procedure, not the message again
+    worker.join();
+    EXPECT_FALSE(fallback);
+    EXPECT_TRUE(menuWasOpen);
+    EXPECT_EQ(messages(msgCommand).size(), 1u);
 }
 
 TEST_F(QtBackend, ClosingTheFrameDestroysTheWindow) {
@@ -569,6 +742,32 @@ TEST_F(QtBackend, AFontSelectedFromAnotherThreadNeverChangesThePaintedText) {
     dc->selectFont(FontHandle::none);
     deleteObject(balloon);
     deleteObject(text);
+}
+
+// The first message posted from a worker thread, while the loop's thread
+// already waits in getMessage, wakes it at once: getMessage returns before a
+// fallback timer that would otherwise be the next thing to wake the loop.
+TEST(QtQueue, AWorkerPostWakesAWaitingGetMessage) {
+    QueuedMessage m;
+    postQuitMessage(0);  // whatever earlier tests left behind
+    while (getMessage(m)) {
+    }
+    bool fallback = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&fallback]() { fallback = true; });
+    timer.start(3000);
+    std::thread worker([]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        postMessage(nullptr, msgCommand, 42, 0);
+    });
+    const bool got = getMessage(m);
+    worker.join();
+    timer.stop();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(m.message, msgCommand);
+    EXPECT_EQ(m.wParam, 42u);
+    EXPECT_FALSE(fallback);
 }
 
 TEST(QtBitmaps, LoadAtTheFileSizeOrNull) {

@@ -22,12 +22,6 @@ namespace {
 
 using namespace platform;
 
-AppHandler* currentHandler = nullptr;
-
-LResult readerProcedure(WindowHandle window, Message message, WParam wParam, LParam lParam) {
-    return AppHandler::handleMessage(currentHandler, window, message, wParam, lParam);
-}
-
 class QtReader : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +41,11 @@ protected:
         }
     }
     void TearDown() override {
-        currentHandler = nullptr;
+        // Destroying the window posted the quit message; take it off the queue.
+        postQuitMessage(0);
+        QueuedMessage m;
+        while (getMessage(m)) {
+        }
         std::filesystem::remove_all(folder);
     }
 
@@ -76,12 +74,11 @@ bool dark(const QColor& c) {
 TEST_F(QtReader, PaintsTheCellsAndARecolouredRangeAcrossTwoDisplayLines) {
     ReaderWindow reader;
     AppHandler handler(&reader);
-    currentHandler = &handler;
     WindowClassInfo info;
     info.className = u"LectorioQtReader";
-    info.procedure = &readerProcedure;
+    info.procedure = &handlerWindowProcedure;
     registerWindowClass(nullptr, info);
-    WindowHandle window = createWindow(nullptr, u"LectorioQtReader", u"");
+    WindowHandle window = createWindow(nullptr, u"LectorioQtReader", u"", &handler);
     ASSERT_NE(window, nullptr);
     showMaximized(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(qtbackend::frame(window)));
@@ -132,6 +129,57 @@ TEST_F(QtReader, PaintsTheCellsAndARecolouredRangeAcrossTwoDisplayLines) {
     EXPECT_EQ(count(image, {0, 0, reader.layout.textLeft - 2, image.height()},
                     [&](const QColor& c) { return c != QColor(back.red, back.green, back.blue); }),
               0);
+    destroyWindow(window);
+    QCoreApplication::processEvents();
+}
+
+// Shown maximised, the window reaches its full size only once the window
+// manager has maximised it, after initialize set the bar for the restored
+// size; the bar must then show where the view is.
+TEST_F(QtReader, TheThumbFollowsTheViewWhenTheWindowGrows) {
+    std::u16string text = u"\xFEFFLes Aventures de Maravel\r\n";
+    for (int i = 0; i < 1200; ++i) {
+        text += u"Une ligne du livre.\r\n";
+    }
+    std::ofstream out(folder / "book.txt", std::ios::binary | std::ios::trunc);
+    for (char16_t c : text) {
+        out.put(static_cast<char>(c & 0xFF));
+        out.put(static_cast<char>(c >> 8));
+    }
+    out.close();
+    std::ofstream(folder / "lectorio.ini") << "[Start]\nMaravelVertshift=30000\n";
+
+    ReaderWindow reader;
+    AppHandler handler(&reader);
+    WindowClassInfo info;
+    info.className = u"LectorioQtReaderGrowing";
+    info.procedure = &handlerWindowProcedure;
+    registerWindowClass(nullptr, info);
+    WindowHandle window = createWindow(nullptr, u"LectorioQtReaderGrowing", u"", &handler);
+    ASSERT_NE(window, nullptr);
+    setWindowPosition(window, 20, 500, 1000, 260);
+    qtbackend::frame(window)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qtbackend::frame(window)));
+    reader.setBookFolder(folder);
+    reader.initialize();
+    ASSERT_EQ(reader.scrollOffset(), 30000);
+    QWidget* client = qtbackend::client(window);
+    const int restoredHeight = client->height();
+
+    showMaximized(window);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return client->height() > restoredHeight; }));
+    QCoreApplication::processEvents();
+    QScrollBar* bar = qtbackend::scrollBar(window);
+    const int expected = reader.scrollOffset() / reader.scrollUnit();
+    EXPECT_EQ(bar->value(), expected);
+    EXPECT_EQ(scrollInfo(window).position, expected);
+    EXPECT_EQ(reader.lastScrollBarPosition(), expected);
+
+    // Dragging the thumb to the top brings the view to within a unit of the top.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(0);
+    bar->setSliderDown(false);
+    EXPECT_LT(reader.scrollOffset(), reader.scrollUnit());
     destroyWindow(window);
     QCoreApplication::processEvents();
 }

@@ -134,6 +134,7 @@ TEST_F(Dispatch, PaintWithoutAContextBeginsAndEnds) {
     EXPECT_EQ(headless::state(handle).endPaints, 1);
     EXPECT_EQ(window.paintedRect, (Rect{0, 0, 640, 480}));
     EXPECT_EQ(window.clientRect(), (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(window.clientHeight(), 480);  // the copy other threads read
 }
 
 TEST_F(Dispatch, ButtonsRecordTheMouseInDocumentCoordinates) {

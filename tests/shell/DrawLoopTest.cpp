@@ -71,7 +71,6 @@ protected:
         headless::reset();
         window.attach(handler);
     }
-    void TearDown() override { testsupport::routedHandler = nullptr; }
     void paint() {
         headless::clearDrawOps();
         headless::send(window.windowHandle(), msgPaint);

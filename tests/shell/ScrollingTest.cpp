@@ -111,6 +111,33 @@ TEST_F(Scrolling, ThumbTrackMovesByWholeUnits) {
     EXPECT_EQ(window.scrollOffset(), 0);
 }
 
+// Shown maximised, a window may get its full size only after the start-up
+// has set the bar for the restored size: every change of the client area
+// puts the thumb back where the view is, for the bar and for thumb tracking.
+TEST_F(Scrolling, TheThumbFollowsTheViewWhenTheClientAreaChanges) {
+    headless::setClientSize(1000, 200);
+    window.updateScrollRange();
+    window.setMaxScrollOffset(39000);
+    window.scrollDown(30000, true);
+    ASSERT_EQ(scrollInfo(window.windowHandle()).position, 30000 / 200);
+
+    struct Case {
+        const char* name;
+        int height;
+    } cases[] = {{"maximised", 800}, {"restored again", 200}, {"a little taller", 210}};
+    for (const Case& c : cases) {
+        headless::setClientSize(1000, c.height);
+        headless::send(window.windowHandle(), msgSize, 0,
+                       static_cast<LParam>(makeLong(1000, static_cast<std::uint16_t>(c.height))));
+        const int expected = window.scrollOffset() / window.scrollUnit();
+        EXPECT_EQ(scrollInfo(window.windowHandle()).position, expected) << c.name;
+        EXPECT_EQ(window.lastScrollBarPosition(), expected) << c.name;
+    }
+    // Dragging the thumb to the top then brings the view within a unit of the top.
+    window.BaseWindow::thumbTrack(0);
+    EXPECT_LT(window.scrollOffset(), window.scrollUnit());
+}
+
 TEST(Placement, RestoredRectangleFollowsTheDesktop) {
     struct Case {
         int w, h;

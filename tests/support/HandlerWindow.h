@@ -7,21 +7,14 @@
 
 namespace testsupport {
 
-inline AppHandler* routedHandler = nullptr;
-
-inline platform::LResult routedProcedure(platform::WindowHandle window, platform::Message message,
-                                         platform::WParam wParam, platform::LParam lParam) {
-    return AppHandler::handleMessage(routedHandler, window, message, wParam, lParam);
-}
-
-// Registers the class and creates the window; msgCreate already goes to handler.
+// Registers the class and creates the window with the handler as its user
+// data; msgCreate already goes to handler.
 inline platform::WindowHandle createHandlerWindow(AppHandler& handler, const char16_t* className) {
-    routedHandler = &handler;
     platform::WindowClassInfo info;
     info.className = className;
-    info.procedure = &routedProcedure;
+    info.procedure = &handlerWindowProcedure;
     platform::registerWindowClass(nullptr, info);
-    return platform::createWindow(nullptr, className, u"");
+    return platform::createWindow(nullptr, className, u"", &handler);
 }
 
 }  // namespace testsupport

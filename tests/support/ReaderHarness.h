@@ -24,7 +24,6 @@ public:
         reader.setBookFolder(folder.path);
         testsupport::createHandlerWindow(handler, u"LectorioUnderTest");
     }
-    ~ReaderHarness() { testsupport::routedHandler = nullptr; }
 
     // Writes book.txt (lines joined with carriage return and line feed) and
     // runs the window's start-up.

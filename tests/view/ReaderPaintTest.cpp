@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
-
 #include <string>
 #include <vector>
 
@@ -203,7 +203,13 @@ TEST_F(ReaderPaint, ScrollStepsOfTheReader) {
         EXPECT_EQ(stored(), c.expected) << c.name;
         EXPECT_FALSE(h.reader.autoScrolling()) << c.name;
         EXPECT_EQ(headless::state(h.handle()).invalidations, invalidations + 1) << c.name;
-        EXPECT_EQ(scrollInfo(h.handle()).position, c.expected / h.reader.scrollUnit()) << c.name;
+        // The bar shows offset / unit, as far as it can: a page at the end of
+        // the range starts no later than max - page + 1.
+        const ScrollInfo bar = scrollInfo(h.handle());
+        const int lastPosition = bar.max - static_cast<int>(bar.page) + 1;
+        EXPECT_EQ(bar.position, std::min(c.expected / h.reader.scrollUnit(), lastPosition))
+            << c.name;
+        EXPECT_EQ(h.reader.lastScrollBarPosition(), c.expected / h.reader.scrollUnit()) << c.name;
         // The text pane follows: its first visible cell is the first at or below the top.
         const TextPane& pane = h.reader.textPane;
         EXPECT_GE(h.cell(pane.firstVisibleCell).y, c.expected) << c.name;

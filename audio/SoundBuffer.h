@@ -1,0 +1,42 @@
+#pragma once
+// One slot of the player's ring: a wave header, the device it is written to,
+// the range it belongs to and room for the largest chunk of sound.
+//
+// Threads: the read thread fills a slot and writes it to its device; from
+// then until the device reports it done, the slot belongs to the device and
+// its completion callback. queued is the hand-off between the two: the read
+// thread sets it after the write, the callback clears it last.
+
+#include <atomic>
+#include <cstdint>
+
+#include "audio/PlayRange.h"
+#include "platform/WaveOut.h"
+
+class SoundBuffer {
+public:
+    // Every buffer of a range holds a normal chunk, but the last, which holds
+    // the rest: up to the largest chunk, twice the normal one.
+    static constexpr std::uint32_t normalChunk = 8820;
+    static constexpr std::uint32_t largestChunk = 2 * normalChunk;
+
+    SoundBuffer() { reset(); }
+    virtual ~SoundBuffer() = default;
+    SoundBuffer(const SoundBuffer&) = delete;
+    SoundBuffer& operator=(const SoundBuffer&) = delete;
+
+    // The reset state: header zero but for loops 1 and user data all ones;
+    // no device; neither queued nor last of its range.
+    void reset();
+    // Holds sound that may be written: bytes read and the header prepared.
+    bool readyToWrite() const;
+
+    platform::WaveHeader m_wav_header;
+    platform::WaveOutHandle device = nullptr;
+    std::atomic<bool> queued{false};
+    bool lastOfRange = false;  // written by the read thread before the buffer is written
+    PlayRange range;
+    unsigned char data[largestChunk] = {};
+    std::uint32_t byteCount = 0;
+    std::uint32_t sequenceId = 0;
+};

@@ -1,0 +1,91 @@
+// The player's work per buffer: cutting the next chunk of a range and reading
+// it from a WAV file into a ring slot with its header prepared (one normal
+// chunk of 8820 bytes), on the headless backend's device. The file is 16-bit
+// mono at 22050 Hz, the demo book's format, written to a temporary folder.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "audio/WavReader.h"
+
+namespace {
+
+void ignoreReport(platform::WaveOutHandle, platform::WaveOutMessage, void*, platform::WaveHeader*) {
+}
+
+std::string le32(std::uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    return s;
+}
+
+// Ten minutes of sound: longer than any range, larger than the file cache's
+// read-ahead is likely to hide.
+std::filesystem::path writeRecording(const std::filesystem::path& folder) {
+    constexpr std::uint32_t bytes = 44100 * 600;
+    std::string fmt = "fmt " + le32(16);
+    fmt += std::string("\x01\x00\x01\x00", 4) + le32(22050) + le32(44100) +
+           std::string("\x02\x00\x10\x00", 4);
+    std::string sound(bytes, '\0');
+    std::minstd_rand noise(1);
+    for (char& c : sound) {
+        c = static_cast<char>(noise());
+    }
+    const std::filesystem::path path = folder / "recording.wav";
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF" << le32(4 + static_cast<std::uint32_t>(fmt.size()) + 8 + bytes) << "WAVE" << fmt
+        << "data" << le32(bytes) << sound;
+    return path;
+}
+
+PlayTime at(std::uint32_t ms) {
+    PlayTime t;
+    t.fromMilliseconds(ms);
+    return t;
+}
+
+void readOneBuffer(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("lectorio-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    writeRecording(folder);
+
+    WavReader reader(&ignoreReport, nullptr);
+    reader.setBookFolder(folder);
+    PlayRange range;
+    range.set(WideText(u"recording.wav"), at(0), at(599'000), 0);
+    SoundBuffer slot;
+    if (!reader.openWavFile(range, slot.device)) {
+        state.SkipWithError("can't open the recording");
+        return;
+    }
+    reader.computeRangeOffsets(range);
+    reader.seekRangeStart();
+    std::uint32_t sequence = 0;
+    for (auto _ : state) {
+        if (reader.readNextBuffer(slot, 0, sequence)) {
+            state.PauseTiming();
+            reader.computeRangeOffsets(range);
+            reader.seekRangeStart();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(slot.data[slot.byteCount / 2]);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            SoundBuffer::normalChunk);
+    platform::closeWaveOut(slot.device);
+    reader.closeWavFile();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(readOneBuffer);
+
+}  // namespace
+
+BENCHMARK_MAIN();
