@@ -15,8 +15,7 @@ int mulDiv(int a, int b, int c) {
 Rect dialogToPixels(int x, int y, int width, int height, DialogBaseUnits units) {
     const int left = mulDiv(x, units.width, 4);
     const int top = mulDiv(y, units.height, 8);
-    return {left, top, left + mulDiv(width, units.width, 4),
-            top + mulDiv(height, units.height, 8)};
+    return {left, top, left + mulDiv(width, units.width, 4), top + mulDiv(height, units.height, 8)};
 }
 
 int averageCharWidth(int widthOfLetters) {

@@ -62,8 +62,8 @@ unsigned menuItemState(MenuHandle menu, unsigned item, MenuBy by);
 
 struct MenuItem {
     std::u16string text;
-    std::uint16_t commandId = 0;     // 0 for an item that opens a popup
-    MenuHandle submenu = nullptr;    // the popup it opens
+    std::uint16_t commandId = 0;   // 0 for an item that opens a popup
+    MenuHandle submenu = nullptr;  // the popup it opens
     bool checked = false;
 };
 int menuItemCount(MenuHandle menu);

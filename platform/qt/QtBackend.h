@@ -8,9 +8,9 @@
 //
 // This header is for the backend's own files and its tests.
 
+#include <QDialog>
 #include <QFontMetrics>
 #include <QImage>
-#include <QDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>

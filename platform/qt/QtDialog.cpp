@@ -136,7 +136,8 @@ LResult runDialog(InstanceHandle, const DialogTemplate& t, WindowHandle owner,
     bool failed = false;
     for (const DialogControl& c : t.controls) {
         const Rect r = dialogToPixels(c.x, c.y, c.width, c.height, d->units);
-        const QString text = QString::fromUtf16(c.text.data(), static_cast<qsizetype>(c.text.size()));
+        const QString text =
+            QString::fromUtf16(c.text.data(), static_cast<qsizetype>(c.text.size()));
         QWidget* control = nullptr;
         switch (c.kind) {
             case ControlKind::staticText: {
@@ -156,8 +157,10 @@ LResult runDialog(InstanceHandle, const DialogTemplate& t, WindowHandle owner,
                     defaultGiven = true;
                 }
                 button->setGeometry(toQRect(r));
+                button->setProperty("controlId", c.id);
                 const int id = c.id;
-                QObject::connect(button, &QPushButton::clicked, widget, [d, id]() { command(d, id); });
+                QObject::connect(button, &QPushButton::clicked, widget,
+                                 [d, id]() { command(d, id); });
                 control = button;
                 break;
             }

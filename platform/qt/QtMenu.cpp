@@ -57,9 +57,9 @@ QAction* makeAction(MenuHandle menu, QWidget* container, const MenuItem& item) {
 
 void insertAction(QWidget* container, std::size_t position, QAction* action) {
     const QList<QAction*> actions = container->actions();
-    QAction* before =
-        position < static_cast<std::size_t>(actions.size()) ? actions[static_cast<int>(position)]
-                                                              : nullptr;
+    QAction* before = position < static_cast<std::size_t>(actions.size())
+                          ? actions[static_cast<int>(position)]
+                          : nullptr;
     container->insertAction(before, action);
 }
 
