@@ -3,7 +3,8 @@
 #   scripts/lectorio.sh run    install what is missing, build, make the demo book's media if
 #                              missing, start the reader on the demo book
 #   scripts/lectorio.sh test   install what is missing, build, make the demo book's media if
-#                              missing, run every test (ctest), run the test programs again in
+#                              missing, run every test (ctest; the end-to-end ones start their
+#                              own X display with Xvfb), run the test programs again in
 #                              shuffled order, then run the tests in a build under
 #                              AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and
 #                              in one under ThreadSanitizer, Qt backend included (build-tsan/)
@@ -22,6 +23,8 @@ packages=(
     qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     espeak-ng
+    xdg-utils
+    xvfb openbox xdotool x11-utils
 )
 
 install_missing() {
@@ -108,9 +111,11 @@ case "$mode" in
         echo "== ThreadSanitizer"
         build_thread_sanitized
         # The demo-book generator's runs are left out here: they test its
-        # output, which the two runs above cover, and take long under TSan.
+        # output, which the two runs above cover, and take long under TSan;
+        # so are the end-to-end runs of the whole program on an X display,
+        # which test its behaviour, not its threads.
         ctest --test-dir "$build_tsan" --output-on-failure -j "$(nproc)" \
-            -E '^DemoBook(Generator|Media)\.'
+            -E '^(DemoBook(Generator|Media)|e2e)\.'
         ;;
     build)
         install_missing

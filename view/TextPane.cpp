@@ -119,7 +119,7 @@ bool TextPane::cellAt(int x, int y, std::uint32_t& index) const {
     const std::uint32_t end = std::min(visibleEnd, cells.count());
     for (std::uint32_t i = firstVisibleCell; i < end; ++i) {
         const TextCell& cell = cells.at(i);
-        if (cell.x < x && x < cell.right() && cell.y < y && y < cell.bottom()) {
+        if (cell.x <= x && x < cell.right() && cell.y <= y && y < cell.bottom()) {
             index = i;
             return true;
         }

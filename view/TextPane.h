@@ -42,8 +42,10 @@ public:
     // so the lines before it follow). Any thread.
     void recolourCells(platform::Color colour, std::uint32_t first, std::uint32_t last);
 
-    // The first visible cell whose rectangle holds the document point
-    // strictly inside its edges; false when none does.
+    // The first visible cell whose rectangle holds the document point: its
+    // left and top edges included, its right and bottom edges left to the
+    // next cell, so that every pixel of a word belongs to one of its
+    // letters. False when no visible cell holds it.
     bool cellAt(int x, int y, std::uint32_t& index) const;
     // The word around cell c for the dictionary: the run of word characters
     // (view/WordCharacters.h) that holds c, first..last inclusive; false

@@ -1,6 +1,8 @@
 // Drawing on Qt: a context over the client's backing image.
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPalette>
 #include <QToolTip>
@@ -22,6 +24,14 @@ QColor toQt(Color c) {
 
 QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The weight of the style a font resolves to, as its face declares it (-1
+// when unknown). QFontInfo::weight may round it: DejaVu Sans ExtraLight
+// reports itself as light.
+int styleWeight(const QFont& font) {
+    const QFontInfo info(font);
+    return QFontDatabase::weight(info.family(), info.styleName());
 }
 
 QFont makeFont(const FontDescription& request) {
@@ -52,7 +62,14 @@ QFont makeFont(const FontDescription& request) {
                 break;
         }
     }
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 100, 900)));
+    const int weight = std::clamp(request.weight, 100, 900);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    if (weight < QFont::Normal && styleWeight(font) >= 0 && styleWeight(font) < weight) {
+        // A light request on a face without a light style: the regular style,
+        // as the classic desktop's font mapper gives, rather than a thinner
+        // one (DejaVu Sans ExtraLight for a light "Tahoma" is too faint to read).
+        font.setWeight(QFont::Normal);
+    }
     font.setItalic(request.italic);
     font.setUnderline(request.underline);
     if (request.height > 0) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenu>
 #include <QScreen>
@@ -692,7 +693,12 @@ TEST(QtFonts, ANamedFaceIsTheOneFontconfigMatches) {
     // The balloon's font: roman family, but the face named decides.
     const FontHandle tahoma =
         createFont(FontSpec{20, 300, false, false, FontFamily::roman, u"Tahoma"});
-    EXPECT_EQ(QFontInfo(qtbackend::builtFont(tahoma)).family(), expected);
+    const QFontInfo info(qtbackend::builtFont(tahoma));
+    EXPECT_EQ(info.family(), expected);
+    // Light was asked for; never anything thinner (DejaVu Sans has an
+    // ExtraLight style where fonts-dejavu-extra is installed).
+    EXPECT_GE(QFontDatabase::weight(info.family(), info.styleName()), QFont::Light)
+        << info.styleName().toStdString();
     deleteObject(tahoma);
 }
 

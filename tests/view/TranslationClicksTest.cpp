@@ -215,11 +215,24 @@ TEST_F(TranslationClicks, TheWordUnderTheMouseOrNothing) {
     EXPECT_EQ(h.cellOf(2, demain + 5).colour(), colours::dictionary);
     EXPECT_EQ(h.cellOf(2, demain + 6).colour(), platform::Color{});
 
+    // A letter's left and top edges are its own: no pixel of a word is dead.
+    headless::clearLaunches();
+    const TextCell& i = h.cellOf(2, at(u"fin", 1));
+    headless::send(h.handle(), msgLeftButtonDoubleClick, 0,
+                   platform::mousePoint(i.x, i.y - h.reader.scrollOffset()));
+    EXPECT_EQ(launched(), std::vector<std::vector<std::u16string>>{lookUpOf(u"fin")});
+
     // Between two words (the separator) and in the margin: nothing.
     headless::clearLaunches();
     h.click(msgLeftButtonDoubleClick, 2, at(u" aujourd"));
     headless::send(h.handle(), msgLeftButtonDoubleClick, 0, platform::mousePoint(5, 60));
     EXPECT_TRUE(launched().empty());
+}
+
+TEST_F(TranslationClicks, TheBookPageOpensInTheBrowser) {
+    h.reader.openBookPage();
+    EXPECT_EQ(launched(), (std::vector<std::vector<std::u16string>>{
+                              {u"xdg-open", browser::linkAddress(browser::Link::bookPage)}}));
 }
 
 TEST(WordCharacters, LettersOfAnyScriptMakeWordsEverythingElseEndsThem) {
