@@ -117,7 +117,7 @@ BENCHMARK(recolourOneFragment)->Unit(benchmark::kMicrosecond);
 void dictionaryHitTest(benchmark::State& state) {
     Reader& r = theReader();
     r.reader.goToChapter(7009);
-    procedure(r.window, msgPaint, 0, 0);  // sets the visible range
+    handlerWindowProcedure(r.window, msgPaint, 0, 0);  // sets the visible range
     const TextPane& pane = r.reader.textPane;
     std::uint32_t target = pane.visibleEnd == 0 ? 0 : pane.visibleEnd - 1;
     while (target > pane.firstVisibleCell && pane.cells.at(target).kind != 1) {
