@@ -356,10 +356,15 @@ class Dialogs : public Menus {
 protected:
     void SetUp() override {
         start();
-        // "More..." opens the home page only once the program's reader is set.
+        // "More..." opens the home page only once the program's reader is
+        // set; the process's pointer is put back afterwards for the tests
+        // of the program's own window.
+        saved = theReaderWindow;
         theReaderWindow = &h->reader;
     }
-    void TearDown() override { theReaderWindow = nullptr; }
+    void TearDown() override { theReaderWindow = saved; }
+
+    ReaderWindow* saved = nullptr;
 };
 
 TEST_F(Dialogs, MoreOpensTheHomePageAndLeavesAboutOpenOkAndTheCloseBoxEndIt) {
