@@ -41,6 +41,7 @@ enum Message : unsigned {
     msgKeyDown = 0x0100,
     msgKeyUp = 0x0101,
     msgChar = 0x0102,
+    msgInitDialog = 0x0110,
     msgCommand = 0x0111,
     msgTimer = 0x0113,
     msgVerticalScroll = 0x0115,

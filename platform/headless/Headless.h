@@ -54,6 +54,18 @@
 // - Bitmaps: loadBitmap reads only a BMP file's headers (size from the
 //   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
 //   load is recorded with its file name and outcome; reset() keeps the record.
+// - Menus (platform/Menu.h): kept in memory; chooseMenuItem and
+//   chooseMenuPath stand for the user choosing an item and post its command
+//   as a desktop would. reset() leaves the menus made (they live for the
+//   process) but forgets which window has which bar with the windows.
+// - Dialogs (platform/Dialog.h): nothing is shown; each runDialog is
+//   recorded with its controls laid out in pixels. The dialog font's base
+//   units follow the font metrics above: "System" is a 16-pixel font, any
+//   other face one of points × 96 / 72 pixels. The modal loop dispatches
+//   posted messages (and due timers) to their windows; whenever none is
+//   left it runs the next step a test queued with whileDialogRuns; when no
+//   step is left either and the dialog is still open, nothing could ever
+//   end it, so the loop ends it with -1 and records it as abandoned.
 // - Sound output: see HeadlessWaveOut.h.
 //
 // Threads: invalidateRect, postMessage and postQuitMessage may be called from
@@ -69,7 +81,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dialog.h"
 #include "platform/DrawContext.h"
+#include "platform/Menu.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
 
@@ -189,6 +203,36 @@ int clockWaiters();
 // A test's hand-shake: blocks (in real time) until at least `count` threads
 // are blocked in such waits; false if that has not happened within 10 s.
 bool waitForClockWaiters(int count);
+
+// The user chooses the menu item with this command id (the first one, depth
+// first) from the window's bar, or the item reached through the texts of a
+// path from the bar ({u"Help", u"About..."}): its command is posted. False
+// (and nothing posted) when the window has no such item, or the path ends
+// at a popup.
+bool chooseMenuItem(platform::WindowHandle window, std::uint16_t commandId);
+bool chooseMenuPath(platform::WindowHandle window, const std::vector<std::u16string>& path);
+
+// One runDialog call.
+struct DialogRecord {
+    const platform::DialogTemplate* dialogTemplate = nullptr;
+    platform::WindowHandle owner = nullptr;
+    platform::LParam initParameter = 0;
+    platform::DialogBaseUnits units;
+    std::vector<platform::Rect> controls;  // in template order, pixels
+    bool open = false;                     // the modal loop runs
+    bool abandoned = false;                // ended by the backend: nothing was left to end it
+    platform::LResult result = 0;
+};
+// Every runDialog since the last reset, in order.
+const std::vector<DialogRecord>& dialogs();
+// Queues a step to run inside the modal loop of whichever dialog runs when
+// the step's turn comes (see above); it gets that dialog.
+void whileDialogRuns(std::function<void(platform::DialogHandle)> step);
+// The user presses the push button with this id: its command goes to the
+// dialog's procedure. False when the dialog has no such button or has ended.
+bool pressDialogButton(platform::DialogHandle dialog, int id);
+// The user closes the dialog by its close box: the cancel command.
+bool closeDialog(platform::DialogHandle dialog);
 
 enum class MessageWait { message, quit, timedOut };
 // Takes the next posted message or due timer like getMessage; with none, it

@@ -25,6 +25,18 @@ int fontWidth(char16_t unit, int height) {
     return w < 1 ? 1 : w;
 }
 
+}  // namespace
+
+int textWidth(std::u16string_view text, int height) {
+    int w = 0;
+    for (char16_t unit : text) {
+        w += fontWidth(unit, height);
+    }
+    return w;
+}
+
+namespace {
+
 // Drawn on the loop thread only, so the list needs no lock.
 std::vector<DrawOp>& ops() {
     static std::vector<DrawOp> list;
