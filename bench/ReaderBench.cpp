@@ -1,6 +1,7 @@
 // The reader on the demo book (demo/ of the source tree): loading, laying
-// out, one paint pass of a full window, regionAt over the fragment regions
-// and recolouring one fragment.
+// out, one paint pass of a full window, regionAt over the fragment regions,
+// recolouring one fragment, the double click's hit test and showing a
+// translation in the balloon.
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +110,54 @@ void recolourOneFragment(benchmark::State& state) {
     state.counters["cells"] = last - first + 1;
 }
 BENCHMARK(recolourOneFragment)->Unit(benchmark::kMicrosecond);
+
+// The double click's hit test on a page of text: the cell under the mouse
+// (a letter near the page's end: the longest search through the visible
+// cells), then its word.
+void dictionaryHitTest(benchmark::State& state) {
+    Reader& r = theReader();
+    r.reader.goToChapter(7009);
+    handlerWindowProcedure(r.window, msgPaint, 0, 0);  // sets the visible range
+    const TextPane& pane = r.reader.textPane;
+    std::uint32_t target = pane.visibleEnd == 0 ? 0 : pane.visibleEnd - 1;
+    while (target > pane.firstVisibleCell && pane.cells.at(target).kind != 1) {
+        --target;
+    }
+    const TextCell& cell = pane.cells.at(target);
+    for (auto _ : state) {
+        std::uint32_t hit = 0;
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        benchmark::DoNotOptimize(pane.cellAt(cell.x + 1, cell.y + 1, hit) &&
+                                 pane.wordAt(hit, first, last));
+    }
+    state.counters["cells"] = pane.visibleEnd - pane.firstVisibleCell;
+}
+BENCHMARK(dictionaryHitTest)->Unit(benchmark::kMicrosecond);
+
+// Showing the book's longest English sentence in the balloon: wrapping it at
+// 400 pixels and measuring it in the balloon's font.
+void showLongestTranslation(benchmark::State& state) {
+    Reader& r = theReader();
+    const BookText& book = bookModel().text;
+    std::u16string longest;
+    for (std::uint32_t i = 0; i < book.lines.count(); ++i) {
+        const TranslationEntry& entry = book.line(i).translations.at(0);
+        for (std::uint32_t k = 0; k < entry.count(); ++k) {
+            if (entry.at(k).text.view().size() > longest.size()) {
+                longest = std::u16string(entry.at(k).text.view());
+            }
+        }
+    }
+    TranslationBalloon& balloon = r.reader.translationBalloon;
+    for (auto _ : state) {
+        const std::uint32_t item =
+            balloon.show({300, 200}, {300, 224}, longest, ReaderWindow::balloonWrapWidth);
+        balloon.hide(item);
+    }
+    state.counters["units"] = static_cast<double>(longest.size());
+}
+BENCHMARK(showLongestTranslation)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -138,6 +138,11 @@ const SafeArray<WordFormList>& wordFormLists();
 // Splits the text into the lines of book, which must already hold 1 + the
 // number of line feeds elements; each line is split into words.
 void splitLines(const WideText& units, SafeArray<TextLine>& lines);
+// Words end at spaces (U+0020) only. A no-break space (U+00A0), which French
+// typesetting puts before ; : ! ? and the closing guillemet and after the
+// opening one, stays inside its word, so no display line breaks there; the
+// word's units are still one cell each, so character p of a line stays cell
+// lineStartCell + p.
 void splitWords(TextLine& line);
 // The number of translation files "book_t1.txt", "book_t2.txt", ... present
 // before the first gap.

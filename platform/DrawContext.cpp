@@ -2,6 +2,8 @@
 
 #include "platform/DrawContext.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -66,6 +68,46 @@ void DrawContext::restoreState(const DrawState& state) {
     selectedFont.store(state.font, std::memory_order_relaxed);
     selectedPen.store(state.pen, std::memory_order_relaxed);
     selectedBrush.store(state.brush, std::memory_order_relaxed);
+}
+
+int DrawContext::drawText(std::u16string_view text, Rect& rect, unsigned format) {
+    std::vector<PlacedLine> lines;
+    int width = 0;
+    int height = 0;
+    // A break at the very end leaves an empty last line: "a\n" is two lines.
+    for (std::size_t start = 0; !text.empty();) {
+        std::size_t end = text.find_first_of(u"\r\n", start);
+        if (end == std::u16string_view::npos) {
+            end = text.size();
+        }
+        const Size size = textExtent(text.substr(start, end - start));
+        PlacedLine line;
+        line.offset = start;
+        line.length = end - start;
+        line.width = size.cx;
+        line.height = size.cy;
+        line.y = rect.top + height;
+        lines.push_back(line);
+        width = std::max(width, size.cx);
+        height += size.cy;
+        if (end == text.size()) {
+            break;
+        }
+        const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
+        start = end + (crlf ? 2 : 1);
+    }
+    if ((format & textMeasure) != 0) {
+        rect.right = rect.left + width;
+        rect.bottom = rect.top + height;
+        return height;
+    }
+    for (PlacedLine& line : lines) {
+        line.x = (format & textAlignRight) != 0 ? rect.right - line.width : rect.left;
+    }
+    if (!lines.empty()) {
+        drawTextLines(text, rect, format, lines);
+    }
+    return height;
 }
 
 void DrawContext::moveTo(int x, int y) {

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing context: the selected font, pen and brush, text and background
-// colours, text measurement and output, lines, polygons, filled rectangles,
-// bitmaps and the system colours.
+// colours, text measurement and output (one line, or several into a
+// rectangle), lines, polygons, filled rectangles, bitmaps and the system
+// colours.
 //
 // Contract (every backend):
 // - State. A context keeps its state until it is changed: the selected font,
@@ -21,6 +22,15 @@
 //   the top-left corner of the text cell at (x, y); with an opaque background
 //   it fills the text's cell with the background colour first; the text is
 //   drawn in the text colour. textExtent measures with the selected font.
+// - drawText sets a text of several lines into a rectangle. The lines break
+//   at each line feed, carriage return, or carriage return and line feed;
+//   each line is as high as textExtent says and they stack down from the
+//   rectangle's top. A line starts at the rectangle's left edge, or with
+//   textAlignRight ends at its right edge. With textMeasure nothing is drawn:
+//   the rectangle keeps its left and top and gets right = left + the widest
+//   line's width and bottom = top + the lines' heights. Otherwise each line is
+//   drawn as textOut draws it, clipped to the rectangle. Either way it
+//   returns the text's height. An empty text has no line (0 x 0).
 // - lineTo draws with the selected pen from the current position to (x, y),
 //   leaving out the end point itself, and makes (x, y) the current position;
 //   moveTo only moves the current position.
@@ -44,12 +54,20 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/DrawObjects.h"
 #include "platform/Types.h"
 
 namespace platform {
+
+// Formats of DrawContext::drawText, combined with |.
+enum TextFormat : unsigned {
+    textAlignLeft = 0x0000,
+    textAlignRight = 0x0002,
+    textMeasure = 0x0400,  // measure only: fit the rectangle to the text, draw nothing
+};
 
 // Everything a component can change in a context; the defaults are those of
 // a new context.
@@ -93,8 +111,22 @@ public:
     virtual void polygon(std::span<const Point> points) = 0;
     virtual void fillRect(const Rect& rect, Color color) = 0;
     virtual void drawBitmap(int x, int y, BitmapHandle bitmap) = 0;
+    int drawText(std::u16string_view text, Rect& rect, unsigned format);
+
+    // One line of a drawText: its units in the text and where it goes.
+    struct PlacedLine {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        int x = 0;  // left edge
+        int y = 0;  // top edge
+        int width = 0;
+        int height = 0;
+    };
 
 protected:
+    // Draws the lines drawText placed, clipped to rect, as textOut would.
+    virtual void drawTextLines(std::u16string_view text, const Rect& rect, unsigned format,
+                               std::span<const PlacedLine> lines) = 0;
     // Draws the segment from `from` to `to` with the selected pen, leaving out `to`.
     virtual void drawLine(Point from, Point to) = 0;
 
@@ -137,7 +169,7 @@ private:
     DrawState saved;
 };
 
-// The desktop's colours for the window background and its text.
+// The desktop's colours (Types.h lists them).
 Color systemColor(SystemColor which);
 
 }  // namespace platform

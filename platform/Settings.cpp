@@ -207,6 +207,19 @@ int readProfileInt(std::u16string_view section, std::u16string_view key, int def
     return parseProfileInt(value, defaultValue);
 }
 
+std::u16string readProfileString(std::u16string_view section, std::u16string_view key,
+                                 std::u16string_view defaultValue, std::u16string_view fileName) {
+    std::string text, value;
+    if (!readWhole(resolve(fileName), text) ||
+        !findProfileValue(text, toUtf8(section), toUtf8(key), value)) {
+        return std::u16string(defaultValue);
+    }
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+    }
+    return base::fromUtf8(value);
+}
+
 bool writeProfileString(std::u16string_view section, std::u16string_view key,
                         std::u16string_view value, std::u16string_view fileName) {
     const std::filesystem::path path = resolve(fileName);

@@ -8,6 +8,9 @@
 //   ignored, an optional sign and the leading decimal digits are taken (a
 //   value past the int range saturates), and a value without leading digits
 //   gives 0. Section and key names match without regard to ASCII case.
+// - readProfileString returns the default when the file, the section or the
+//   key is missing; otherwise the value with surrounding blanks removed and,
+//   when it is enclosed in one pair of double quotes, without them.
 // - writeProfileString replaces the value of the key (adding key, section or
 //   file as needed) and leaves every other line of the file as it was. The
 //   new file is written beside the old one and renamed over it, so a crash
@@ -26,6 +29,8 @@ namespace platform {
 
 int readProfileInt(std::u16string_view section, std::u16string_view key, int defaultValue,
                    std::u16string_view fileName);
+std::u16string readProfileString(std::u16string_view section, std::u16string_view key,
+                                 std::u16string_view defaultValue, std::u16string_view fileName);
 bool writeProfileString(std::u16string_view section, std::u16string_view key,
                         std::u16string_view value, std::u16string_view fileName);
 

@@ -41,6 +41,7 @@ enum Message : unsigned {
     msgKeyDown = 0x0100,
     msgKeyUp = 0x0101,
     msgChar = 0x0102,
+    msgInitDialog = 0x0110,
     msgCommand = 0x0111,
     msgTimer = 0x0113,
     msgVerticalScroll = 0x0115,
@@ -142,7 +143,9 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-enum class SystemColor { windowText, window };
+// The desktop's colours: window text and background, and the tooltip's
+// background and text.
+enum class SystemColor { windowText, window, infoBackground, infoText };
 
 // Filled by beginPaint: the context to validate with and the area that was invalid.
 struct PaintInfo {

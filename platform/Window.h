@@ -9,7 +9,8 @@
 //   pointer given to createWindow is the window's for its life:
 //   windowUserData returns it, already while msgCreate is handled, so one
 //   procedure can serve many windows by finding its object there. Dialogs
-//   (when they come) take a procedure and a user pointer the same way.
+//   take a procedure and a user pointer the same way (platform/Dialog.h);
+//   the window's menu bar is in platform/Menu.h.
 // - Messages reach the procedure either sent (synchronously, from inside a
 //   backend call such as createWindow, destroyWindow, a paint or input event)
 //   or posted (postMessage, queued until taken from the queue). At the top

@@ -3,7 +3,8 @@
 #   scripts/lectorio.sh run    install what is missing, build, make the demo book's media if
 #                              missing, start the reader on the demo book
 #   scripts/lectorio.sh test   install what is missing, build, make the demo book's media if
-#                              missing, run every test (ctest), run the test programs again in
+#                              missing, run every test (ctest; the end-to-end ones start their
+#                              own X display with Xvfb), run the test programs again in
 #                              shuffled order, then run the tests in a build under
 #                              AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and
 #                              in one under ThreadSanitizer, Qt backend included (build-tsan/)
@@ -19,9 +20,11 @@ mode="${1:-}"
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core
+    qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    espeak-ng
+    espeak-ng libespeak-ng-dev
+    xdg-utils
+    xvfb openbox xdotool x11-utils
 )
 
 install_missing() {
@@ -75,6 +78,7 @@ run_shuffled() {
     "$build/tests/lectorio_tests" "${order[@]}" || status=1
     QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_qt_tests" "${order[@]}" || status=1
     SDL_AUDIODRIVER=disk "$build/tests/qt/lectorio_sdl_tests" "${order[@]}" || status=1
+    "$build/tests/qt/lectorio_qt_layout_tests" "${order[@]}" || status=1
     LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" "${order[@]}" ||
         status=1
     LECTORIO_REQUIRE_MEDIA=1 QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_e2e_tests" \
@@ -110,9 +114,11 @@ case "$mode" in
         echo "== ThreadSanitizer"
         build_thread_sanitized
         # The demo-book generator's runs are left out here: they test its
-        # output, which the two runs above cover, and take long under TSan.
+        # output, which the two runs above cover, and take long under TSan;
+        # so are the end-to-end runs of the whole program on an X display,
+        # which test its behaviour, not its threads.
         ctest --test-dir "$build_tsan" --output-on-failure -j "$(nproc)" \
-            -E '^DemoBook(Generator|Media)\.'
+            -E '^(DemoBook(Generator|Media)|e2e)\.'
         ;;
     build)
         install_missing

@@ -1,9 +1,13 @@
 #include "shell/AppHandler.h"
 
+#include <filesystem>
 #include <new>
 #include <string>
 
 #include "platform/Window.h"
+#include "shell/Browser.h"
+#include "shell/Dialogs.h"
+#include "shell/Menus.h"
 #include "view/ReaderWindow.h"
 
 ReaderWindow* theReaderWindow = nullptr;
@@ -29,6 +33,7 @@ AppHandler* AppHandler::instance() {
 int AppHandler::start(platform::InstanceHandle instance) {
     reader->createMainWindow(instance);
     reader->initialize();
+    reader->buildTranslationsMenu();
     reader->invalidate();
     return 1;
 }
@@ -74,9 +79,39 @@ platform::LResult AppHandler::onCommand(platform::WindowHandle window, unsigned 
                            reinterpret_cast<platform::ControlHandle>(lParam));
 }
 
-platform::LResult AppHandler::onMenuCommand(platform::WindowHandle, platform::WParam,
-                                            platform::LParam, int) {
-    // The window has no menu bar yet, so no command arrives here.
+platform::LResult AppHandler::onMenuCommand(platform::WindowHandle window, platform::WParam wParam,
+                                            platform::LParam lParam, int) {
+    using namespace menus;
+    const std::uint16_t id = platform::lowWord(wParam);
+    if (id == exitId) {
+        platform::destroyWindow(window);
+    } else if (id == howToUseId) {
+        showHelpDialog(window, howToUseId);
+    } else if (id == aboutId) {
+        showAboutDialog(window);
+    } else if (id == aboutBookId) {
+        reader->openBookPage();
+    } else if (id == teacherId) {
+        browser::openUrl(browser::defaultBrowserPath(),
+                         browser::linkAddress(browser::Link::teacher));
+    } else if (id == downloadDictionaryId) {
+        browser::openUrl(browser::defaultBrowserPath(),
+                         browser::linkAddress(browser::Link::download));
+    } else if (id == 9000 || id == 9100 || id == 9200) {
+        // Items of an earlier edition: nothing.
+    } else if (id == installDictionaryId) {
+        const auto* book = dynamic_cast<const ReaderWindow*>(reader);
+        browser::runDictionaryInstaller(book == nullptr ? std::filesystem::path()
+                                                        : book->bookFolder());
+    } else if ((id >= firstLanguageId && id <= firstLanguageId + 15) || id == othersLanguageId) {
+        reader->selectDictionaryLanguage(lParam, wParam);
+    } else if (id >= glossaryId && id <= 4199) {
+        browser::openGlossaryPage();
+    } else if (id >= firstChapterId && id <= 7999) {
+        reader->goToChapter(static_cast<unsigned>(wParam));
+    } else if (id >= firstTranslationId && id <= 8999) {
+        reader->toggleTranslation(lParam, wParam);
+    }
     return 0;
 }
 

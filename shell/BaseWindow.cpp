@@ -83,6 +83,7 @@ void BaseWindow::createMainWindow(platform::InstanceHandle instanceHandle) {
     platform::setWindowPosition(window, r.left, r.top, r.width(), r.height());
     platform::showMaximized(window);
     platform::updateWindow(window);
+    buildMenuBar();
 }
 
 void BaseWindow::invalidate() {

@@ -19,6 +19,7 @@
 
 #include "base/SafeArray.h"
 #include "platform/DrawContext.h"
+#include "platform/Menu.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
 #include "shell/ViewComponent.h"
@@ -98,9 +99,27 @@ public:
     void applyPostedTitle();
     void desktopSize(int& width, int& height) const;
 
+    // The menu bar (shell/Menus.cpp). buildMenuBar ends createMainWindow;
+    // buildTranslationsMenu fills the Translations menu once the book is
+    // loaded and applies the stored choice.
+    void buildMenuBar();
+    void buildChapterMenu(platform::MenuHandle menu);
+    void addGlossaryItem(platform::MenuHandle menu);
+    void buildDictionaryLanguageMenu(platform::MenuHandle menu);
+    void buildTranslationsMenu();
+    // Moves the dictionary language's check mark to the command's item and
+    // hands its language index to setDictionaryLanguage.
+    void selectDictionaryLanguage(platform::LParam lParam, platform::WParam wParam);
+    // Switches the command's translation item and its translation.
+    void toggleTranslation(platform::LParam lParam, platform::WParam wParam);
+    platform::MenuHandle translationsMenuHandle() const { return translationsMenu; }
+    platform::MenuHandle dictionaryMenuHandle() const { return dictionaryMenu; }
+    std::uint16_t checkedDictionaryCommand() const { return checkedDictionaryId; }
+
     void setWindowHandle(platform::WindowHandle handle) { window = handle; }
     platform::WindowHandle windowHandle() const { return window; }
     platform::DrawContext* context() const { return keptContext; }
+    platform::InstanceHandle instanceHandle() const { return instance; }
     int lastScrollBarPosition() const { return lastBarPosition; }
 
     // The restored window rectangle for a desktop of width w and height h.
@@ -116,8 +135,8 @@ protected:
     platform::InstanceHandle instance = nullptr;
     std::u16string className;
     int lastBarPosition = 0;
-    void* translationsMenu = nullptr;
-    void* dictionaryMenu = nullptr;
+    platform::MenuHandle translationsMenu = nullptr;
+    platform::MenuHandle dictionaryMenu = nullptr;
     SafeArray<platform::FontHandle> fonts;
     SafeArray<ViewComponent*> components;
     std::atomic<int> scrollOffsetValue{0};

@@ -17,6 +17,16 @@ inline constexpr platform::Color dictionary{0, 0, 223};
 }  // namespace colours
 
 // True for the characters that make up words when the text is drawn in runs:
-// letters of any script (French accented letters included). Apostrophes and
-// digits are not letters.
+// letters of any script (French accented letters included). Apostrophes,
+// digits and both spaces are not letters.
 bool isLetter(char16_t c);
+
+// The no-break space of French typesetting (before ; : ! ? », after «).
+inline constexpr char16_t noBreakSpace = u'\u00A0';
+
+// True for the space and the no-break space: both are blank, take a plain
+// word gap and separate words for drawing and look-up; only the space lets a
+// display line break (see splitWords).
+constexpr bool isSpace(char16_t c) {
+    return c == u' ' || c == noBreakSpace;
+}

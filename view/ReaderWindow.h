@@ -20,6 +20,7 @@
 #include "audio/FragmentSoundPlayer.h"
 #include "audio/ReadingView.h"
 #include "base/SafeArray.h"
+#include "base/WideText.h"
 #include "book/BookModel.h"
 #include "book/FragmentTable.h"
 #include "shell/BaseWindow.h"
@@ -30,6 +31,20 @@
 #include "view/TextPane.h"
 #include "view/TranslationBalloon.h"
 
+// The state of the reader's translation balloon, one for the process (the
+// program has one reader window); kept apart from the window object.
+struct BalloonState {
+    // A left click opened a balloon that no later click closed.
+    bool balloonOpen = false;
+    // The sentence (index in the sentence regions) the balloon belongs to.
+    std::uint32_t balloonRegion = 0;
+    // The sentence the last left click hit.
+    std::uint32_t lastHit = 0;
+    // What the balloon's show gave last; handed back to its hide.
+    int lastBalloon = 0;
+};
+BalloonState& balloonState();
+
 class ReaderWindow : public BaseWindow, public ReadingView {
 public:
     // Steps of the reader's scroll input, in pixels.
@@ -37,6 +52,8 @@ public:
     static constexpr int pageStep = 300;
     // Height of the text font (font slot 0).
     static constexpr int textFontHeight = 24;
+    // Width the balloon wraps a translation at, in pixels.
+    static constexpr int balloonWrapWidth = 400;
 
     ReaderWindow();
     ~ReaderWindow() override;
@@ -47,13 +64,21 @@ public:
     void lineUp() override;
     // Sets the scroll bar's position only; the view stays where it is.
     void thumbPosition(int position) override;
+    // A left click: opens the clicked sentence's balloon, shows the next
+    // translation that is switched on, or closes it (after the last one, or
+    // on a click anywhere else).
+    void onLeftClick() override;
+    // A double or middle click: colours the word under the mouse and looks
+    // it up in the online dictionary.
+    void onDictionaryClick() override;
     void setTranslationShown(int index, bool shown) override;
     void setDictionaryLanguage(int index) override { dictionaryLanguage = index; }
     std::u16string_view positionKeyName() const override { return u"MaravelVertshift"; }
     // Scrolls so that the chapter's first cell is at the top (as far as the
     // document allows), saving the position, and repaints.
     void goToChapter(unsigned commandId) override;
-    void openBookPage() override {}
+    // Opens the audio book's page in the default browser.
+    void openBookPage() override;
     // Loads and lays out the book, then returns to the stored reading position.
     void initialize() override;
     // The document y of the top of the last cell.
@@ -88,6 +113,16 @@ public:
     bool autoScrolling() const { return autoScroll.load(std::memory_order_relaxed); }
     void setAutoScroll(bool on) { autoScroll.store(on, std::memory_order_relaxed); }
     std::int32_t translationInUse() const { return currentTranslation; }
+    int dictionaryLanguageInUse() const { return dictionaryLanguage; }
+
+    // Outlines sentence region r and shows its piece of the current
+    // translation in the balloon; returns the balloon's value, or the last
+    // one when the piece is empty (then no balloon shows and the outline is
+    // cleared as well).
+    int showTranslation(std::uint32_t r);
+
+    // The translated sentence the balloon shows; empty while none is up.
+    WideText balloonText;
 
     // Where the book's files are read from (the current folder when empty).
     const std::filesystem::path& bookFolder() const { return folder; }

@@ -54,9 +54,13 @@ int TextLayout::wordWidth(const TextLine& line, std::uint32_t w) {
     }
     int width = 0;
     for (std::int32_t p = 0; p < word.length; ++p) {
-        width += window.charWidth(line.text.at(std::int64_t{word.start} + p), 0);
+        width += unitWidth(line.text.at(std::int64_t{word.start} + p));
     }
     return width;
+}
+
+int TextLayout::unitWidth(char16_t c) const {
+    return c == noBreakSpace ? wordGap : window.charWidth(c, 0);
 }
 
 TextLayout::RowFit TextLayout::fitRow(const TextLine& line, std::uint32_t start) {
@@ -125,7 +129,7 @@ void TextLayout::placeRow(const TextLine& line, std::uint32_t start, const RowFi
             cell.character = c;
             cell.x = x;
             cell.y = y;
-            cell.width = window.charWidth(c, 0);
+            cell.width = unitWidth(c);
             cell.height = rowHeight;
             cell.setColour(colour);
             x += cell.width;

@@ -7,7 +7,9 @@
 // (desktop width - 2 * textLeft). A book line's first display line is
 // indented by 8 word gaps; every display line but a book line's last is
 // justified flush to textLimit, the spare pixels going one each to its first
-// gaps; display lines follow each other at one and a half row heights. A word
+// gaps; display lines follow each other at one and a half row heights. A
+// no-break space inside a word takes a plain word gap and is never stretched,
+// so "« Demain ! »" keeps its spacing on a justified line. A word
 // too wide for the column gets a display line of its own and runs past
 // textLimit. An illustration takes the room its table row gives after its
 // anchor line, whether or not its bitmap could be loaded.
@@ -77,6 +79,9 @@ private:
     }
     // The width of a word for the line break (see fitRow).
     int wordWidth(const TextLine& line, std::uint32_t w);
+    // The width of one character's cell: a no-break space takes a plain word
+    // gap, whatever the font gives it.
+    int unitWidth(char16_t c) const;
 
     ReaderWindow& window;
 };

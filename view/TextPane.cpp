@@ -5,6 +5,7 @@
 #include "platform/DrawContext.h"
 #include "view/Colours.h"
 #include "view/ReaderWindow.h"
+#include "view/WordCharacters.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ void TextPane::draw(platform::DrawContext* context) {
                 run[length++] = c;
             }
             next = i + length;
-            if (next < end && cells.at(next).character == u' ') {
-                ++next;  // the space after the word is not drawn
+            if (next < end && isSpace(cells.at(next).character)) {
+                ++next;  // the space after the run is not drawn
             }
-        } else if (cell.character == u' ') {
-            i = next;
+        } else if (isSpace(cell.character)) {
+            i = next;  // blank: nothing to draw, and the next run starts on its own
             continue;
         }
         context->setTextColor(cell.colour());
@@ -112,4 +113,40 @@ void TextPane::recolourCells(platform::Color colour, std::uint32_t first, std::u
         }
     }
     owner.invalidateRect(area);
+}
+
+bool TextPane::cellAt(int x, int y, std::uint32_t& index) const {
+    const std::uint32_t end = std::min(visibleEnd, cells.count());
+    for (std::uint32_t i = firstVisibleCell; i < end; ++i) {
+        const TextCell& cell = cells.at(i);
+        if (cell.x <= x && x < cell.right() && cell.y <= y && y < cell.bottom()) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TextPane::wordAt(std::uint32_t c, std::uint32_t& first, std::uint32_t& last) const {
+    // Indices before the first or past the last cell read the empty default
+    // cell, which ends any word.
+    const auto word = [this](std::int64_t i) { return isWordCharacter(cells.at(i).character); };
+    if (!word(c)) {
+        return false;
+    }
+    // Down first, then up, as long as the word stays within its longest.
+    std::int64_t from = c;
+    std::int64_t to = c;
+    while (to - from + 1 < longestWord && word(from - 1)) {
+        --from;
+    }
+    while (to - from + 1 < longestWord && word(to + 1)) {
+        ++to;
+    }
+    if (to == from) {
+        return false;  // one character is no word to look up
+    }
+    first = static_cast<std::uint32_t>(from);
+    last = static_cast<std::uint32_t>(to);
+    return true;
 }

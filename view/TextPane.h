@@ -25,7 +25,7 @@ public:
     void onScrollDown(int pixels) override;
     // Every display line wholly inside the window, in runs: letters and
     // apostrophes together in the colour of the run's first cell, every other
-    // character alone, spaces skipped.
+    // character alone, spaces and no-break spaces skipped.
     void draw(platform::DrawContext* context) override;
 
     // firstVisibleCell := the first cell, from `from` on, whose top is at or
@@ -41,6 +41,19 @@ public:
     // range's part on its last display line (a paint pass redraws everything,
     // so the lines before it follow). Any thread.
     void recolourCells(platform::Color colour, std::uint32_t first, std::uint32_t last);
+
+    // The first visible cell whose rectangle holds the document point: its
+    // left and top edges included, its right and bottom edges left to the
+    // next cell, so that every pixel of a word belongs to one of its
+    // letters. False when no visible cell holds it.
+    bool cellAt(int x, int y, std::uint32_t& index) const;
+    // The word around cell c for the dictionary: the run of word characters
+    // (view/WordCharacters.h) that holds c, first..last inclusive; false
+    // when c holds none, or the run is a single character. A run is taken
+    // up to 63 characters, counted from c's side.
+    bool wordAt(std::uint32_t c, std::uint32_t& first, std::uint32_t& last) const;
+    // The longest word wordAt gives.
+    static constexpr std::int64_t longestWord = 63;
 
     // The last visible cell; below firstVisibleCell when none is visible.
     std::int64_t lastVisibleCell() const { return std::int64_t{visibleEnd} - 1; }

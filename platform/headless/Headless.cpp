@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/Clock.h"
+#include "platform/MenuModel.h"
 #include "platform/Settings.h"
 #include "platform/headless/HeadlessInternal.h"
 
@@ -207,6 +208,9 @@ void reset() {
     b.classes.clear();
     b.last = nullptr;
     clearDrawOps();
+    clearLaunches();
+    resetDialogs();
+    forgetWindowMenus();
     b.controls.clear();
     std::lock_guard<std::mutex> lock(b.queueLock);
     b.queue.clear();
@@ -333,6 +337,84 @@ bool pumpUntil(const std::function<bool()>& done, std::int64_t maxMilliseconds) 
         }
         moveClock(std::max<std::int64_t>(0, next - now), true);
     }
+}
+
+bool windowAlive(WindowHandle window) {
+    return live(window) != nullptr;
+}
+
+bool takeWindowMessage(QueuedMessage& out) {
+    {
+        std::lock_guard<std::mutex> lock(backend().queueLock);
+        auto& queue = backend().queue;
+        const auto found = std::find_if(queue.begin(), queue.end(),
+                                        [](const QueuedMessage& m) { return m.window != nullptr; });
+        if (found != queue.end()) {
+            out = *found;
+            queue.erase(found);
+            return true;
+        }
+    }
+    return takeDueTimer(out);
+}
+
+namespace {
+// The item a command id names in a menu and its submenus, depth first.
+bool hasCommand(MenuHandle menu, std::uint16_t id) {
+    MenuItem item;
+    for (unsigned i = 0; menuItemAt(menu, i, item); ++i) {
+        if (item.submenu != nullptr ? hasCommand(item.submenu, id) : item.commandId == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void postChoice(WindowHandle window, std::uint16_t id) {
+    postMessage(window, msgCommand, makeLong(id, 0), 0);
+}
+}  // namespace
+
+bool chooseMenuItem(WindowHandle window, std::uint16_t commandId) {
+    const MenuHandle bar = windowMenu(window);
+    if (live(window) == nullptr || bar == nullptr || !hasCommand(bar, commandId)) {
+        return false;
+    }
+    postChoice(window, commandId);
+    return true;
+}
+
+bool chooseMenuPath(WindowHandle window, const std::vector<std::u16string>& path) {
+    MenuHandle menu = windowMenu(window);
+    if (live(window) == nullptr || menu == nullptr || path.empty()) {
+        return false;
+    }
+    for (std::size_t step = 0; step < path.size(); ++step) {
+        MenuItem item;
+        bool found = false;
+        for (unsigned i = 0; menuItemAt(menu, i, item); ++i) {
+            if (item.text == path[step]) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return false;
+        }
+        const bool last = step + 1 == path.size();
+        if (last) {
+            if (item.submenu != nullptr) {
+                return false;
+            }
+            postChoice(window, item.commandId);
+            return true;
+        }
+        if (item.submenu == nullptr) {
+            return false;
+        }
+        menu = item.submenu;
+    }
+    return false;
 }
 
 bool quitPosted() {
@@ -636,7 +718,16 @@ bool controlText(ControlHandle control, std::u16string& text) {
 }
 
 Color systemColor(SystemColor which) {
-    return which == SystemColor::window ? Color{255, 255, 255} : Color{0, 0, 0};
+    switch (which) {
+        case SystemColor::window:
+            return {255, 255, 255};
+        case SystemColor::infoBackground:
+            return {255, 255, 225};
+        case SystemColor::windowText:
+        case SystemColor::infoText:
+            break;
+    }
+    return {0, 0, 0};
 }
 
 std::filesystem::path configFolder() {

@@ -12,10 +12,14 @@
 //   except the narrow units " .,;:'!|ijlt" (h/4) and the wide "mwMW" (3h/4),
 //   each at least 1; the extent's height is h. With no font selected, or one
 //   created with height 0, h is 16.
-// - Drawing: every textOut, fillRect, drawBitmap, line (lineTo) and polygon
-//   on any context is appended to one recorded list with the context's state
-//   at that moment (a bitmap as its rectangle: position and the size from
-//   its header).
+// - Drawing: every textOut, drawText, fillRect, drawBitmap, line (lineTo)
+//   and polygon on any context is appended to one recorded list with the
+//   context's state at that moment (a bitmap as its rectangle: position and
+//   the size from its header; a drawText as its whole text, rectangle and
+//   format with each line's text and top-left corner). A drawText that only
+//   measures records nothing.
+// - System colours: window white, window text black, tooltip background
+//   RGB(255, 255, 225) with black tooltip text.
 // - Invalidations: counted per window; the rectangles asked for are kept in
 //   order (the whole client area when none is given). They, showing and
 //   resizing make the window invalid until beginPaint; updateWindow paints a
@@ -42,9 +46,26 @@
 //   (setConfigFolder); by default a fresh folder under the system's temporary
 //   folder, named after the process.
 // - Controls: tests may add controls with a class name and a text.
+// - Launches (platform/Launch.h): recorded, never performed. browserCommand
+//   is "xdg-open" unless set; every startProgram attempt is recorded with
+//   its argument vector and whether it "started" (it does unless failures
+//   were asked for); startProgramFile records {"xdg-open", absolute path}
+//   when the file exists. reset() forgets them and the settings.
 // - Bitmaps: loadBitmap reads only a BMP file's headers (size from the
 //   BITMAPINFOHEADER or the old core header); pixels are never decoded. Every
 //   load is recorded with its file name and outcome; reset() keeps the record.
+// - Menus (platform/Menu.h): kept in memory; chooseMenuItem and
+//   chooseMenuPath stand for the user choosing an item and post its command
+//   as a desktop would. reset() leaves the menus made (they live for the
+//   process) but forgets which window has which bar with the windows.
+// - Dialogs (platform/Dialog.h): nothing is shown; each runDialog is
+//   recorded with its controls laid out in pixels. The dialog font's base
+//   units follow the font metrics above: "System" is a 16-pixel font, any
+//   other face one of points × 96 / 72 pixels. The modal loop dispatches
+//   posted messages (and due timers) to their windows; whenever none is
+//   left it runs the next step a test queued with whileDialogRuns; when no
+//   step is left either and the dialog is still open, nothing could ever
+//   end it, so the loop ends it with -1 and records it as abandoned.
 // - Sound output: see HeadlessWaveOut.h.
 //
 // Threads: invalidateRect, postMessage and postQuitMessage may be called from
@@ -56,22 +77,28 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Dialog.h"
 #include "platform/DrawContext.h"
+#include "platform/Menu.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
 
 namespace headless {
 
 struct DrawOp {
-    enum Kind { textOut, fillRect, bitmap, line, polygon } kind = textOut;
+    enum Kind { textOut, drawText, fillRect, bitmap, line, polygon } kind = textOut;
     int x = 0;
     int y = 0;
     std::u16string text;
     platform::Rect rect;
-    std::vector<platform::Point> points;  // line: from, to; polygon: its points
+    // line: from, to; polygon: its points; drawText: each line's top-left
+    std::vector<platform::Point> points;
+    std::vector<std::u16string> lines;  // drawText: each line's text
+    unsigned format = 0;                // drawText: its format
     // The context's state when the operation was drawn (fillRect: backColor
     // is the colour filled with).
     platform::Color textColor;
@@ -144,6 +171,20 @@ void clearBitmapLoads();
 // Bitmaps loaded and not yet released.
 int liveBitmaps();
 
+// One startProgram attempt.
+struct Launch {
+    std::vector<std::u16string> arguments;
+    bool started = false;
+};
+// Every attempt since the last reset or clearLaunches, in order.
+std::vector<Launch> launches();
+// Forgets the attempts and sets the browser command and failures back.
+void clearLaunches();
+// The value browserCommand gives; none: there is no browser.
+void setBrowserCommand(std::optional<std::u16string> command);
+// The next `count` attempts fail (they are recorded all the same).
+void failLaunches(int count);
+
 // The rectangles invalidated on the window since it was made or since the
 // last clearInvalidatedRects, in order. Any thread may add to them.
 std::vector<platform::Rect> invalidatedRects(platform::WindowHandle window);
@@ -162,6 +203,36 @@ int clockWaiters();
 // A test's hand-shake: blocks (in real time) until at least `count` threads
 // are blocked in such waits; false if that has not happened within 10 s.
 bool waitForClockWaiters(int count);
+
+// The user chooses the menu item with this command id (the first one, depth
+// first) from the window's bar, or the item reached through the texts of a
+// path from the bar ({u"Help", u"About..."}): its command is posted. False
+// (and nothing posted) when the window has no such item, or the path ends
+// at a popup.
+bool chooseMenuItem(platform::WindowHandle window, std::uint16_t commandId);
+bool chooseMenuPath(platform::WindowHandle window, const std::vector<std::u16string>& path);
+
+// One runDialog call.
+struct DialogRecord {
+    const platform::DialogTemplate* dialogTemplate = nullptr;
+    platform::WindowHandle owner = nullptr;
+    platform::LParam initParameter = 0;
+    platform::DialogBaseUnits units;
+    std::vector<platform::Rect> controls;  // in template order, pixels
+    bool open = false;                     // the modal loop runs
+    bool abandoned = false;                // ended by the backend: nothing was left to end it
+    platform::LResult result = 0;
+};
+// Every runDialog since the last reset, in order.
+const std::vector<DialogRecord>& dialogs();
+// Queues a step to run inside the modal loop of whichever dialog runs when
+// the step's turn comes (see above); it gets that dialog.
+void whileDialogRuns(std::function<void(platform::DialogHandle)> step);
+// The user presses the push button with this id: its command goes to the
+// dialog's procedure. False when the dialog has no such button or has ended.
+bool pressDialogButton(platform::DialogHandle dialog, int id);
+// The user closes the dialog by its close box: the cancel command.
+bool closeDialog(platform::DialogHandle dialog);
 
 enum class MessageWait { message, quit, timedOut };
 // Takes the next posted message or due timer like getMessage; with none, it

@@ -25,6 +25,18 @@ int fontWidth(char16_t unit, int height) {
     return w < 1 ? 1 : w;
 }
 
+}  // namespace
+
+int textWidth(std::u16string_view text, int height) {
+    int w = 0;
+    for (char16_t unit : text) {
+        w += fontWidth(unit, height);
+    }
+    return w;
+}
+
+namespace {
+
 // Drawn on the loop thread only, so the list needs no lock.
 std::vector<DrawOp>& ops() {
     static std::vector<DrawOp> list;
@@ -46,6 +58,18 @@ public:
         op.x = x;
         op.y = y;
         op.text = std::u16string(text);
+        ops().push_back(std::move(op));
+    }
+    void drawTextLines(std::u16string_view text, const Rect& rect, unsigned format,
+                       std::span<const PlacedLine> placed) override {
+        DrawOp op = base(DrawOp::drawText);
+        op.text = std::u16string(text);
+        op.rect = rect;
+        op.format = format;
+        for (const PlacedLine& line : placed) {
+            op.points.push_back({line.x, line.y});
+            op.lines.emplace_back(text.substr(line.offset, line.length));
+        }
         ops().push_back(std::move(op));
     }
     void polygon(std::span<const Point> points) override {

@@ -8,9 +8,11 @@
 //
 // This header is for the backend's own files and its tests.
 
+#include <QDialog>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Dialog.h"
 #include "platform/DrawContext.h"
 #include "platform/Window.h"
 
@@ -60,6 +63,8 @@ public:
 
 protected:
     void drawLine(platform::Point from, platform::Point to) override;
+    void drawTextLines(std::u16string_view text, const platform::Rect& rect, unsigned format,
+                       std::span<const PlacedLine> lines) override;
 
 private:
     // Starts the painter on the image if needed and gives it the selected font.
@@ -71,6 +76,15 @@ private:
     platform::FontHandle painterFont = platform::FontHandle::none;
     bool painterFontSet = false;  // painterFont is the painter's font since it began
 };
+
+// For tests: the menu bar given to the window (null without one).
+QMenuBar* menuBar(platform::WindowHandle window);
+// For tests: the widget of a running dialog and of its control i
+// (template order); null once it has ended.
+QDialog* dialogWidget(platform::DialogHandle dialog);
+QWidget* dialogControl(platform::DialogHandle dialog, std::size_t index);
+// For tests: the dialog running now (the innermost), null when none runs.
+platform::DialogHandle runningDialog();
 
 }  // namespace qtbackend
 
@@ -95,9 +109,35 @@ struct WindowObject {
 
 namespace qtbackend {
 
+// For tests: the Qt font a font handle is drawn with (the application's
+// default font for none and unknown handles).
+QFont builtFont(platform::FontHandle font);
+
+// Marks a stretch in which the loop's thread runs a loop of the backend's
+// own (a modal dialog's): posted messages are delivered from that loop.
+class NestedLoop {
+public:
+    NestedLoop();
+    ~NestedLoop();
+    NestedLoop(const NestedLoop&) = delete;
+    NestedLoop& operator=(const NestedLoop&) = delete;
+};
+
+// Whether the window exists and has not been destroyed.
+bool windowAlive(platform::WindowHandle window);
+
 // For tests: the widgets behind a window handle.
 QMainWindow* frame(platform::WindowHandle window);
 QWidget* client(platform::WindowHandle window);
 QScrollBar* scrollBar(platform::WindowHandle window);
+
+// For tests: the menu bar given to the window (null without one).
+QMenuBar* menuBar(platform::WindowHandle window);
+// For tests: the widget of a running dialog and of its control i
+// (template order); null once it has ended.
+QDialog* dialogWidget(platform::DialogHandle dialog);
+QWidget* dialogControl(platform::DialogHandle dialog, std::size_t index);
+// For tests: the dialog running now (the innermost), null when none runs.
+platform::DialogHandle runningDialog();
 
 }  // namespace qtbackend

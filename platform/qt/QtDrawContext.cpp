@@ -1,8 +1,11 @@
 // Drawing on Qt: a context over the client's backing image.
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QToolTip>
 
 #include <algorithm>
 #include <unordered_map>
@@ -23,28 +26,50 @@ QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The weight of the style a font resolves to, as its face declares it (-1
+// when unknown). QFontInfo::weight may round it: DejaVu Sans ExtraLight
+// reports itself as light.
+int styleWeight(const QFont& font) {
+    const QFontInfo info(font);
+    return QFontDatabase::weight(info.family(), info.styleName());
+}
+
 QFont makeFont(const FontDescription& request) {
     QFont font;
-    switch (request.family) {
-        case FontFamily::roman:
-            font.setStyleHint(QFont::Serif);
-            font.setFamily(QStringLiteral("serif"));
-            break;
-        case FontFamily::swiss:
-            font.setStyleHint(QFont::SansSerif);
-            font.setFamily(QStringLiteral("sans-serif"));
-            break;
-        case FontFamily::modern:
-            font.setStyleHint(QFont::TypeWriter);
-            font.setFamily(QStringLiteral("monospace"));
-            break;
-        case FontFamily::dontCare:
-            break;
-    }
     if (!request.face.empty()) {
+        // A named face goes to fontconfig alone: its own substitution rules
+        // choose the stand-in for a face that is not installed, as fc-match
+        // does. "Tahoma" (the balloon's face) is rarely installed on Linux;
+        // on Debian 12 fontconfig gives DejaVu Sans for it. A family style
+        // hint here would override that choice (roman would give DejaVu
+        // Serif), so the family only serves fonts without a face.
         font.setFamily(toQString(request.face));
+    } else {
+        switch (request.family) {
+            case FontFamily::roman:
+                font.setStyleHint(QFont::Serif);
+                font.setFamily(QStringLiteral("serif"));
+                break;
+            case FontFamily::swiss:
+                font.setStyleHint(QFont::SansSerif);
+                font.setFamily(QStringLiteral("sans-serif"));
+                break;
+            case FontFamily::modern:
+                font.setStyleHint(QFont::TypeWriter);
+                font.setFamily(QStringLiteral("monospace"));
+                break;
+            case FontFamily::dontCare:
+                break;
+        }
     }
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 100, 900)));
+    const int weight = std::clamp(request.weight, 100, 900);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    if (weight < QFont::Normal && styleWeight(font) >= 0 && styleWeight(font) < weight) {
+        // A light request on a face without a light style: the regular style,
+        // as the classic desktop's font mapper gives, rather than a thinner
+        // one (DejaVu Sans ExtraLight for a light "Tahoma" is too faint to read).
+        font.setWeight(QFont::Normal);
+    }
     font.setItalic(request.italic);
     font.setUnderline(request.underline);
     if (request.height > 0) {
@@ -106,6 +131,11 @@ const QFont& defaultFont() {
 }
 
 }  // namespace
+
+QFont builtFont(FontHandle font) {
+    const FontEntry* entry = fontEntry(font);
+    return entry == nullptr ? defaultFont() : entry->font;
+}
 
 ImageContext::ImageContext() : target(1, 1, QImage::Format_RGB32) {
     target.fill(Qt::white);
@@ -186,6 +216,25 @@ void ImageContext::textOut(int x, int y, std::u16string_view text) {
     painter.drawText(x, y + metrics.ascent(), s);
 }
 
+void ImageContext::drawTextLines(std::u16string_view text, const Rect& rect, unsigned,
+                                 std::span<const PlacedLine> lines) {
+    if (!ready()) {
+        return;
+    }
+    const QFontMetrics metrics(painter.font());
+    painter.save();
+    painter.setClipRect(rect.left, rect.top, rect.width(), rect.height());
+    for (const PlacedLine& line : lines) {
+        if (backgroundOpaque()) {
+            painter.fillRect(line.x, line.y, line.width, line.height, toQt(backgroundColor()));
+        }
+        painter.setPen(toQt(textColor()));
+        painter.drawText(line.x, line.y + metrics.ascent(),
+                         toQString(text.substr(line.offset, line.length)));
+    }
+    painter.restore();
+}
+
 void ImageContext::drawLine(Point from, Point to) {
     if (ready()) {
         painter.setPen(selectedPen());
@@ -225,10 +274,23 @@ void ImageContext::drawBitmap(int x, int y, BitmapHandle bitmap) {
 namespace platform {
 
 Color systemColor(SystemColor which) {
-    const QPalette palette =
-        QApplication::instance() != nullptr ? QApplication::palette() : QPalette();
-    const QColor c = which == SystemColor::window ? palette.color(QPalette::Base)
-                                                  : palette.color(QPalette::Text);
+    const bool application = QApplication::instance() != nullptr;
+    const QPalette palette = application ? QApplication::palette() : QPalette();
+    QColor c;
+    switch (which) {
+        case SystemColor::window:
+            c = palette.color(QPalette::Base);
+            break;
+        case SystemColor::windowText:
+            c = palette.color(QPalette::Text);
+            break;
+        case SystemColor::infoBackground:
+            c = (application ? QToolTip::palette() : palette).color(QPalette::ToolTipBase);
+            break;
+        case SystemColor::infoText:
+            c = (application ? QToolTip::palette() : palette).color(QPalette::ToolTipText);
+            break;
+    }
     return {c.red(), c.green(), c.blue()};
 }
 

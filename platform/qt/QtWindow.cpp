@@ -579,6 +579,17 @@ void onBarValue(WindowObject* w, int value) {
 
 }  // namespace
 
+NestedLoop::NestedLoop() {
+    ++nesting;
+}
+NestedLoop::~NestedLoop() {
+    --nesting;
+}
+
+bool windowAlive(WindowHandle window) {
+    return live(window) != nullptr;
+}
+
 QMainWindow* frame(WindowHandle window) {
     return window == nullptr ? nullptr : window->frame;
 }

@@ -65,6 +65,17 @@ TEST(BookModelLoad, WordSplitEdgeCases) {
         {"a final unit that is a space", u"a ", {{0, 1}, {2, 0}}},
         {"only a carriage return", u"\r", {{0, 0}}},
         {"without carriage return the last unit is in no word", u"mot", {{0, 2}}},
+        // French spacing: a no-break space joins the punctuation to its word.
+        {"guillemets and an exclamation mark stay with their word",
+         u"\u00AB\u00A0Demain\u00A0!\u00A0\u00BB\r",
+         {{0, 12}}},
+        {"spaces still split around a joined colon",
+         u"Lou dit\u00A0: oui\r",
+         {{0, 3}, {4, 5}, {10, 3}}},
+        {"a no-break space before the carriage return stays in the last word",
+         u"a\u00A0\r",
+         {{0, 2}}},
+        {"no-break spaces alone make one word", u"\u00A0\u00A0 \u00A0\r", {{0, 2}, {3, 1}}},
     };
     for (const Case& c : cases) {
         TextLine line;

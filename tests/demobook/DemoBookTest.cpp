@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -217,12 +218,12 @@ TEST(DemoBookGenerator, RefusesSourcesThatDoNotFitAndWritesNothing) {
         {"unchanged copy", {}, true},
         {"unclosed bracket", {{firstClose, firstClose.substr(0, firstClose.size() - 1)}}},
         {"a translation too many", {{"\nen: ", "\nen: One more. | "}}},
-        // Well formed, but one fragment more than the book's 2633.
-        {"a fragment too many",
-         {{"fr: [", "fr: [Oui.] ["},
-          {"\nen: ", "\nen: Yes. | "},
-          {"\nru: ", "\nru: Да. | "},
-          {"\nes: ", "\nes: Sí. | "}}},
+        {"a translation missing", {{"\nru: ", "\n# ru: "}}},
+        {"a heading that names another chapter", {{"Chapitre V :", "Chapitre IV :"}}},
+        // Well formed, but a line more than the book's 766: the fixed rows
+        // after it no longer fall on their lines.
+        {"a line too many",
+         {{"\n@line\n", "\n@line\nfr: [Oui.]\nen: Yes.\nru: Да.\nes: Sí.\n@line\n"}}},
     };
     for (const Case& c : cases) {
         fs::path input = freshTempDir("input");
@@ -548,7 +549,7 @@ std::vector<Record> readTranslation(int n, bool& wellFormed) {
     return records;
 }
 
-TEST(DemoBookTranslations, OneRecordPerFragmentInBookOrder) {
+TEST(DemoBookTranslations, OneRecordPerSentenceOverTheSameTextAsTheFragments) {
     auto rows = readFragments();
     std::vector<std::vector<Record>> all;
     for (int n = 1; n <= 3; ++n) {
@@ -556,38 +557,94 @@ TEST(DemoBookTranslations, OneRecordPerFragmentInBookOrder) {
         all.push_back(readTranslation(n, ok));
         EXPECT_TRUE(ok) << "book_t" << n << ".txt";
     }
-    // The first records, as the reader's documentation shows them.
-    ASSERT_GE(all[0].size(), 3u);
-    EXPECT_EQ((std::vector<int>{all[0][0].line, all[0][0].first, all[0][0].last}),
+    ASSERT_EQ(all.size(), 3u);
+    const auto& recs = all[0];
+    // The first records: the title, then line 4's first sentence and the one
+    // that starts with row 3's phrase.
+    ASSERT_GE(recs.size(), 3u);
+    EXPECT_EQ((std::vector<int>{recs[0].line, recs[0].first, recs[0].last}),
               (std::vector<int>{0, 0, 23}));
-    EXPECT_EQ((std::vector<int>{all[0][1].line, all[0][1].first, all[0][1].last}),
+    EXPECT_EQ((std::vector<int>{recs[1].line, recs[1].first, recs[1].last}),
               (std::vector<int>{4, 0, 22}));
-    EXPECT_EQ((std::vector<int>{all[0][2].line, all[0][2].first, all[0][2].last}),
-              (std::vector<int>{4, 24, 41}));
-    EXPECT_EQ(all[0][0].text, u"The Adventures of Maravel");
-    for (size_t t = 0; t < all.size(); ++t) {
-        const auto& recs = all[t];
-        // Every fragment is translated but the subtitle on line 1.
-        ASSERT_EQ(recs.size(), 2632u) << t + 1;
-        size_t k = 0;
-        for (const Row& r : rows) {
-            if (r.line == 1) {
-                continue;
-            }
-            const Record& rec = recs[k++];
-            EXPECT_EQ(rec.line, r.line) << "translation " << t + 1 << " fragment " << r.index;
-            EXPECT_EQ(rec.first, r.first) << "translation " << t + 1 << " fragment " << r.index;
-            EXPECT_EQ(rec.last, r.last) << "translation " << t + 1 << " fragment " << r.index;
-            EXPECT_FALSE(rec.text.empty()) << t + 1 << " " << r.index;
+    EXPECT_EQ(recs[2].line, 4);
+    EXPECT_EQ(recs[2].first, 24);
+    EXPECT_GE(recs[2].last, 41);
+    EXPECT_EQ(recs[0].text, u"The Adventures of Maravel");
+    // The three files translate the same sentences, in book order.
+    for (size_t t = 1; t < all.size(); ++t) {
+        ASSERT_EQ(all[t].size(), recs.size()) << t + 1;
+        for (size_t k = 0; k < recs.size(); ++k) {
+            EXPECT_TRUE(all[t][k].line == recs[k].line && all[t][k].first == recs[k].first &&
+                        all[t][k].last == recs[k].last)
+                << "translation " << t + 1 << " record " << k;
         }
     }
+    for (size_t k = 0; k < recs.size(); ++k) {
+        for (const auto& file : all) {
+            EXPECT_FALSE(file[k].text.empty()) << k;
+        }
+        EXPECT_LE(recs[k].first, recs[k].last) << k;
+        if (k > 0 && recs[k].line == recs[k - 1].line) {
+            // Sentences follow each other; only the pair that shares two
+            // units (as its fragments do) overlaps.
+            EXPECT_GE(recs[k].first, recs[k - 1].last - 1) << k;
+        } else if (k > 0) {
+            EXPECT_GT(recs[k].line, recs[k - 1].line) << k;
+        }
+    }
+    // Sentences and fragments are two cuttings of the same spoken text: each
+    // starts and ends inside one of the other, and the sentences cover every
+    // fragment but the untranslated subtitle. Some fragments are phrases of a
+    // sentence, some hold two sentences.
+    std::map<int, std::vector<const Record*>> byLine;
+    for (const Record& r : recs) {
+        byLine[r.line].push_back(&r);
+    }
+    auto inRecord = [&](int line, int unit) {
+        for (const Record* r : byLine[line]) {
+            if (unit >= r->first && unit <= r->last) {
+                return r;
+            }
+        }
+        return static_cast<const Record*>(nullptr);
+    };
+    std::map<int, std::vector<const Row*>> fragmentsByLine;
+    int phrases = 0, joined = 0;
+    for (const Row& r : rows) {
+        fragmentsByLine[r.line].push_back(&r);
+        if (r.line == 1) {
+            EXPECT_EQ(inRecord(r.line, r.first), nullptr);
+            continue;
+        }
+        const Record* a = inRecord(r.line, r.first);
+        const Record* b = inRecord(r.line, r.last);
+        ASSERT_TRUE(a != nullptr && b != nullptr) << "fragment " << r.index << " is not translated";
+        phrases += a == b && (r.first > a->first || r.last < a->last) ? 1 : 0;
+        joined += a != b ? 1 : 0;
+    }
+    for (const Record& rec : recs) {
+        auto holds = [&](int unit) {
+            for (const Row* r : fragmentsByLine[rec.line]) {
+                if (unit >= r->first && unit <= r->last) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(holds(rec.first) && holds(rec.last))
+            << "sentence " << rec.line << " " << rec.first << "-" << rec.last
+            << " is not spoken by the fragments";
+    }
+    EXPECT_GT(phrases, 0);
+    EXPECT_GT(joined, 0);
+    EXPECT_GT(recs.size(), 2000u);
     // The Russian file is written in Cyrillic.
-    int cyrillic = 0;
+    size_t cyrillic = 0;
     for (const Record& r : all[1]) {
         cyrillic += std::any_of(r.text.begin(), r.text.end(),
                                 [](char16_t c) { return c >= 0x0400 && c <= 0x04FF; });
     }
-    EXPECT_GT(cyrillic, 2600);
+    EXPECT_GT(cyrillic * 10, all[1].size() * 9);
 }
 
 // --- Media ----------------------------------------------------------------
@@ -618,70 +675,209 @@ uint16_t le16(const std::string& b, size_t at) {
     return v;
 }
 
-TEST(DemoBookMedia, RecordingsSpeakInsideEveryFragmentAndAreSilentBetween) {
+// A chapter recording's samples, after its RIFF header is checked.
+struct Wave {
+    std::vector<int16_t> samples;
+    uint32_t rate = 0;
+    uint32_t dataBytes = 0;
+    uint32_t bytesPerSecond = 0;
+    size_t at(int ms) const {
+        return std::min(samples.size(), static_cast<size_t>(ms) * rate / 1000);
+    }
+    int loudest(size_t from, size_t to) const {
+        int m = 0;
+        for (size_t k = from; k < std::min(to, samples.size()); ++k) {
+            m = std::max(m, std::abs(static_cast<int>(samples[k])));
+        }
+        return m;
+    }
+};
+
+void readWave(const fs::path& path, Wave& w) {
+    std::string wav = readBytes(path);
+    ASSERT_GT(wav.size(), 44u) << path;
+    ASSERT_EQ(wav.compare(0, 4, "RIFF"), 0) << path;
+    ASSERT_EQ(wav.compare(8, 4, "WAVE"), 0) << path;
+    size_t pos = 12, data = 0;
+    while (pos + 8 <= wav.size()) {
+        uint32_t size = le32(wav, pos + 4);
+        if (wav.compare(pos, 4, "fmt ") == 0) {
+            EXPECT_EQ(le16(wav, pos + 8), 1) << "PCM";
+            EXPECT_EQ(le16(wav, pos + 10), 1) << "mono";
+            w.rate = le32(wav, pos + 12);
+            w.bytesPerSecond = le32(wav, pos + 16);
+            EXPECT_EQ(le16(wav, pos + 22), 16);
+        } else if (wav.compare(pos, 4, "data") == 0) {
+            data = pos + 8;
+            w.dataBytes = size;
+            break;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    ASSERT_GT(data, 0u) << path;
+    ASSERT_EQ(w.bytesPerSecond, w.rate * 2);
+    ASSERT_LE(data + w.dataBytes, wav.size());
+    w.samples.resize(w.dataBytes / 2);
+    for (size_t k = 0; k < w.samples.size(); ++k) {
+        w.samples[k] = static_cast<int16_t>(le16(wav, data + 2 * k));
+    }
+}
+
+// The levels the recordings are judged by. The voice's peaks pass 10000;
+// the music in the book's long pauses stays at or below 700.
+constexpr int kSaid = 1500;         // a fragment whose loudest sample passes this says something
+constexpr int kVoice = 1000;        // a sample this loud is voice, never music
+constexpr int kMusic = 700;         // the loudest the music may be
+constexpr int kLongSpanMs = 20000;  // pauses (and ranges) this long may hold music
+
+std::vector<const Row*> rowsOf(const std::vector<Row>& rows, const std::string& wav) {
+    std::vector<const Row*> frags;
+    for (const Row& r : rows) {
+        if (r.wav == wav) {
+            frags.push_back(&r);
+        }
+    }
+    return frags;
+}
+
+TEST(DemoBookMedia, RecordingsSpeakInsideEveryFragmentAndOnlyMusicSoundsBetween) {
     if (skipWithoutMedia()) {
         GTEST_SKIP() << "media not generated (scripts/lectorio.sh generates them)";
     }
     auto rows = readFragments();
     auto chapters = readChapters();
+    int interludes = 0;
     for (const ChapterRow& ch : chapters) {
-        std::string wav = readBytes(kDemo / ch.wav);
-        ASSERT_GT(wav.size(), 44u) << ch.wav;
-        ASSERT_EQ(wav.compare(0, 4, "RIFF"), 0) << ch.wav;
-        ASSERT_EQ(wav.compare(8, 4, "WAVE"), 0) << ch.wav;
-        size_t pos = 12, data = 0;
-        uint32_t dataSize = 0, rate = 0, bytesPerSecond = 0;
-        while (pos + 8 <= wav.size()) {
-            uint32_t size = le32(wav, pos + 4);
-            if (wav.compare(pos, 4, "fmt ") == 0) {
-                EXPECT_EQ(le16(wav, pos + 8), 1) << "PCM";
-                EXPECT_EQ(le16(wav, pos + 10), 1) << "mono";
-                rate = le32(wav, pos + 12);
-                bytesPerSecond = le32(wav, pos + 16);
-                EXPECT_EQ(le16(wav, pos + 22), 16);
-            } else if (wav.compare(pos, 4, "data") == 0) {
-                data = pos + 8;
-                dataSize = size;
-                break;
-            }
-            pos += 8 + size + (size & 1);
+        Wave w;
+        readWave(kDemo / ch.wav, w);
+        if (HasFatalFailure()) {
+            return;
         }
-        ASSERT_GT(data, 0u) << ch.wav;
-        ASSERT_EQ(bytesPerSecond, rate * 2);
-        ASSERT_LE(data + dataSize, wav.size());
-        auto sample = [&](size_t k) { return static_cast<int16_t>(le16(wav, data + 2 * k)); };
-        size_t count = dataSize / 2;
-        auto at = [&](int ms) { return std::min(count, static_cast<size_t>(ms) * rate / 1000); };
-        auto loudest = [&](size_t from, size_t to) {
-            int m = 0;
-            for (size_t k = from; k < to; ++k) {
-                m = std::max(m, std::abs(static_cast<int>(sample(k))));
-            }
-            return m;
-        };
-        std::vector<const Row*> frags;
-        for (const Row& r : rows) {
-            if (r.wav == ch.wav) {
-                frags.push_back(&r);
-            }
-        }
+        auto frags = rowsOf(rows, ch.wav);
         ASSERT_FALSE(frags.empty());
         // The file lasts past its last fragment, also by the player's
         // reckoning (data size over bytes per millisecond, truncated).
-        EXPECT_GE(dataSize / (bytesPerSecond / 1000), static_cast<uint32_t>(frags.back()->endMs()));
-        EXPECT_GE(count, at(frags.back()->endMs()));
-        EXPECT_EQ(loudest(0, at(frags.front()->startMs())), 0) << ch.wav << " before the first";
-        EXPECT_EQ(loudest(at(frags.back()->endMs()), count), 0) << ch.wav << " after the last";
+        EXPECT_GE(w.dataBytes / (w.bytesPerSecond / 1000),
+                  static_cast<uint32_t>(frags.back()->endMs()));
+        EXPECT_GE(w.samples.size(), w.at(frags.back()->endMs()));
+        EXPECT_EQ(w.loudest(0, w.at(frags.front()->startMs())), 0) << ch.wav << " before the first";
+        EXPECT_EQ(w.loudest(w.at(frags.back()->endMs()), w.samples.size()), 0)
+            << ch.wav << " after the last";
         for (size_t i = 0; i < frags.size(); ++i) {
             const Row& r = *frags[i];
-            EXPECT_GT(loudest(at(r.startMs()), at(r.endMs())), 1500)
+            EXPECT_GT(w.loudest(w.at(r.startMs()), w.at(r.endMs())), kSaid)
                 << ch.wav << ": nothing said in fragment " << r.index;
-            if (i + 1 < frags.size() && frags[i + 1]->startMs() - r.endMs() > 10) {
-                EXPECT_EQ(loudest(at(r.endMs()), at(frags[i + 1]->startMs())), 0)
-                    << ch.wav << ": sound between fragments " << r.index << " and " << r.index + 1;
+            if (i + 1 == frags.size()) {
+                continue;
+            }
+            const Row& next = *frags[i + 1];
+            int gap = next.startMs() - r.endMs();
+            if (gap < 0) {
+                // Overlapping ranges share silence: the two voices never
+                // sound at once.
+                EXPECT_EQ(w.loudest(w.at(next.startMs()), w.at(r.endMs())), 0)
+                    << ch.wav << ": sound where fragments " << r.index << " and " << next.index
+                    << " overlap";
+            } else if (gap >= kLongSpanMs) {
+                // A long pause holds quiet music, not a voice and not dead silence.
+                int m = w.loudest(w.at(r.endMs()), w.at(next.startMs()));
+                EXPECT_LE(m, kMusic)
+                    << ch.wav << ": voice between " << r.index << " and " << next.index;
+                EXPECT_GT(m, kMusic / 2)
+                    << ch.wav << ": no music between " << r.index << " and " << next.index;
+                ++interludes;
+            } else if (gap > 10) {
+                EXPECT_EQ(w.loudest(w.at(r.endMs()), w.at(next.startMs())), 0)
+                    << ch.wav << ": sound between fragments " << r.index << " and " << next.index;
             }
         }
     }
+    // The 30 s after the subtitle and the 72.55 s before the closing sentence.
+    EXPECT_EQ(interludes, 2);
+}
+
+// The narration's pace, measured on the recordings alone: a fragment's
+// speaking rate is its characters over the span of its voice inside its
+// range (from its first to its last sample loud enough to be voice); a
+// chapter's voiced share is the part of its 10 ms frames that sound (a
+// sample of at least 100, about -50 dBFS), the music of the long pauses
+// left out.
+TEST(DemoBookMedia, NarrationAtALearnersPace) {
+    if (skipWithoutMedia()) {
+        GTEST_SKIP() << "media not generated (scripts/lectorio.sh generates them)";
+    }
+    auto rows = readFragments();
+    auto chapters = readChapters();
+    std::vector<std::pair<double, int>> rates;  // characters a second, fragment
+    std::vector<std::pair<double, std::string>> shares;
+    for (const ChapterRow& ch : chapters) {
+        Wave w;
+        readWave(kDemo / ch.wav, w);
+        if (HasFatalFailure()) {
+            return;
+        }
+        auto frags = rowsOf(rows, ch.wav);
+        std::vector<std::pair<size_t, size_t>> longSpans;
+        for (size_t i = 0; i < frags.size(); ++i) {
+            const Row& r = *frags[i];
+            size_t from = w.at(r.startMs()), to = w.at(r.endMs());
+            size_t first = to, last = from;
+            for (size_t k = from; k < to; ++k) {
+                if (std::abs(static_cast<int>(w.samples[k])) >= kVoice) {
+                    first = std::min(first, k);
+                    last = k;
+                }
+            }
+            ASSERT_LT(first, to) << "no voice in fragment " << r.index;
+            double seconds = static_cast<double>(last - first + 1) / w.rate;
+            rates.emplace_back((r.last - r.first + 1) / seconds, r.index);
+            if (r.endMs() - r.startMs() >= kLongSpanMs) {
+                longSpans.emplace_back(from, to);
+            }
+            if (i + 1 < frags.size() && frags[i + 1]->startMs() - r.endMs() >= kLongSpanMs) {
+                longSpans.emplace_back(to, w.at(frags[i + 1]->startMs()));
+            }
+        }
+        const size_t frame = w.rate / 100;
+        size_t frames = w.samples.size() / frame, voiced = 0;
+        for (size_t f = 0; f < frames; ++f) {
+            size_t k = f * frame;
+            int m = w.loudest(k, k + frame);
+            bool inLongSpan = std::any_of(longSpans.begin(), longSpans.end(), [&](auto span) {
+                return k >= span.first && k < span.second;
+            });
+            voiced += m >= 100 && !(inLongSpan && m <= kMusic) ? 1 : 0;
+        }
+        shares.emplace_back(static_cast<double>(voiced) / static_cast<double>(frames), ch.wav);
+    }
+    ASSERT_EQ(rates.size(), 2633u);
+    std::sort(rates.begin(), rates.end());
+    std::sort(shares.begin(), shares.end());
+    const double median = rates[rates.size() / 2].first;
+    const double p90 = rates[rates.size() * 9 / 10].first;
+    const double shareMedian = shares[shares.size() / 2].first;
+    size_t faster = 0;
+    while (faster < rates.size() && rates[rates.size() - 1 - faster].first > 24.0) {
+        ++faster;
+    }
+    std::ostringstream report;
+    report.precision(3);
+    report << "speaking rate: median " << median << ", 90th percentile " << p90 << " characters/s; "
+           << faster << " fragments above 24, the fastest:";
+    for (size_t k = 0; k < std::min<size_t>(5, rates.size()); ++k) {
+        const auto& [rate, index] = rates[rates.size() - 1 - k];
+        report << " " << index << " (" << rate << ")";
+    }
+    report << "\nvoiced share: median " << shareMedian << ", lowest " << shares.front().first
+           << " (" << shares.front().second << ")";
+    std::cout << report.str() << "\n";
+    RecordProperty("pace", report.str());
+    // A learner's pace: nine fragments in ten no faster than espeak-ng's
+    // usual speed, half of them at 19 characters a second or slower.
+    EXPECT_LE(median, 19.0);
+    EXPECT_LE(p90, 24.0);
+    // As in read speech: pauses, not long silences.
+    EXPECT_GE(shareMedian, 0.6);
 }
 
 TEST(DemoBookMedia, PicturesAreDrawingsThatFitTheirRoom) {

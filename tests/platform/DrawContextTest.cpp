@@ -176,6 +176,64 @@ TEST_F(DrawContextTest, LinesAndPolygonsDrawWithTheSelectedPenAndBrush) {
     deleteObject(info);
 }
 
+TEST_F(DrawContextTest, TextIntoARectangleMeasuresAndDrawsLineByLine) {
+    // Font 20: most units 10 wide, "i" and " " 5, "m" 15; lines 20 high.
+    const FontHandle font = createFont(fontOf(20));
+    dc->selectFont(font);
+    struct Case {
+        const char* name;
+        std::u16string text;
+        Size size;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {"one line", u"ab cd", {45, 20}, {u"ab cd"}},
+        {"line feeds break lines; the widest counts",
+         u"ab\nmmmm\nc",
+         {60, 60},
+         {u"ab", u"mmmm", u"c"}},
+        {"carriage return and line feed are one break",
+         u"ab\r\ncd\rx",
+         {20, 60},
+         {u"ab", u"cd", u"x"}},
+        {"a break at the end leaves an empty line", u"ab\n", {20, 40}, {u"ab", u""}},
+        {"empty text", u"", {0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        headless::clearDrawOps();
+        Rect measured{7, 9, 7, 9};
+        EXPECT_EQ(dc->drawText(c.text, measured, textMeasure), c.size.cy) << c.name;
+        EXPECT_EQ(measured, (Rect{7, 9, 7 + c.size.cx, 9 + c.size.cy})) << c.name;
+        EXPECT_TRUE(headless::drawOps().empty()) << c.name << ": measuring draws nothing";
+
+        Rect box{100, 50, 300, 200};
+        EXPECT_EQ(dc->drawText(c.text, box, textAlignLeft), c.size.cy) << c.name;
+        EXPECT_EQ(box, (Rect{100, 50, 300, 200})) << c.name << ": drawing keeps the rectangle";
+        if (c.lines.empty()) {
+            EXPECT_TRUE(headless::drawOps().empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(headless::drawOps().size(), 1u) << c.name;
+        EXPECT_EQ(lastOp().kind, headless::DrawOp::drawText);
+        EXPECT_EQ(lastOp().text, c.text);
+        EXPECT_EQ(lastOp().rect, box);
+        EXPECT_EQ(lastOp().lines, c.lines) << c.name;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(lastOp().points[i], (Point{100, 50 + 20 * static_cast<int>(i)})) << c.name;
+        }
+    }
+
+    // Right alignment: each line ends at the right edge.
+    Rect box{100, 50, 300, 200};
+    dc->setTextColor({0, 0, 223});
+    dc->drawText(u"ab\nmmmm", box, textAlignRight);
+    EXPECT_EQ(lastOp().format, unsigned{textAlignRight});
+    EXPECT_EQ(lastOp().points, (std::vector<Point>{{280, 50}, {240, 70}}));
+    EXPECT_EQ(lastOp().textColor, (Color{0, 0, 223}));
+    EXPECT_EQ(lastOp().fontHeight, 20);
+    dc->selectFont(FontHandle::none);
+    deleteObject(font);
+}
+
 TEST_F(DrawContextTest, SavedStateComesBackWhole) {
     EXPECT_EQ(dc->saveState(), DrawState{}) << "a new context starts in the defaults";
     const FontHandle font = createFont(fontOf(20));

@@ -82,6 +82,29 @@ TEST(SettingsStore, ReadsDefaultsAndWritesAtomically) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST(SettingsStore, ReadsStringsTrimmedAndUnquoted) {
+    TestFolder folder;
+    EXPECT_EQ(platform::readProfileString(u"Links", u"Home", u"none", u"lectorio.ini"), u"none");
+    folder.write("lectorio.ini",
+                 "[Links]\nHome = https://a.example/x?y=1&z=\xC3\xA9t\xC3\xA9 \r\n"
+                 "Quoted=\"https://b.example/ c\"\nHalf=\"open\nEmpty=\n");
+    struct Case {
+        const char16_t* key;
+        std::u16string expected;
+    } cases[] = {
+        {u"Home", u"https://a.example/x?y=1&z=\u00E9t\u00E9"},  // blanks gone, UTF-8 read
+        {u"Quoted", u"https://b.example/ c"},                   // one pair of quotes removed
+        {u"Half", u"\"open"},                                   // a lone quote stays
+        {u"Empty", u""},                                        // present but empty
+        {u"Missing", u"default"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::readProfileString(u"Links", c.key, u"default", u"lectorio.ini"),
+                  c.expected)
+            << std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key));
+    }
+}
+
 TEST(SettingsStore, FailedWriteLeavesTheOldFile) {
     TestFolder folder;
     folder.write("lectorio.ini", "[Start]\nKey=1\n");

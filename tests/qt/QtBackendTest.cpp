@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QStyleHints>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -613,6 +616,90 @@ TEST_F(QtBackend, PensAndBrushesDrawLinesAndPolygons) {
     deleteObject(dotted);
     deleteObject(red);
     deleteObject(yellow);
+}
+
+TEST_F(QtBackend, TextIntoARectangleInLinesRightAlignedAndClipped) {
+    FontSpec spec;
+    spec.height = 20;
+    spec.face = u"DejaVu Sans";
+    const FontHandle font = createFont(spec);
+    const std::u16string text = u"Maravel\nmer";
+    Rect measured;
+    onPaint = [&](WindowHandle w) {
+        DrawContext* dc = windowContext(w);
+        const DrawStateGuard guard(dc);
+        dc->selectFont(font);
+        dc->setTextColor({0, 0, 223});
+        dc->setBackgroundOpaque(false);
+        measured = {};
+        dc->drawText(text, measured, textMeasure);
+        Rect left{20, 300, 20 + measured.width(), 300 + measured.height()};
+        dc->drawText(text, left, textAlignLeft);
+        Rect right{250, 300, 450, 340};
+        dc->drawText(text, right, textAlignRight);
+        Rect clipped{500, 300, 530, 310};
+        dc->drawText(u"Maravel", clipped, textAlignLeft);
+    };
+    invalidateRect(window, nullptr, true);
+    QTest::qWait(50);
+    const QImage image = client->grab().toImage();
+    DrawContext* dc = windowContext(window);
+    const FontHandle previous = dc->selectFont(font);
+    const Size first = dc->textExtent(u"Maravel");
+    const Size second = dc->textExtent(u"mer");
+    dc->selectFont(previous);
+    EXPECT_EQ(measured, (Rect{0, 0, first.cx, first.cy + second.cy})) << "two lines, the wider";
+
+    const auto blue = [&](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.blue() > c.red() + 60 && c.blue() > c.green() + 60 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    // Left: each line from the left edge, the second one below the first.
+    EXPECT_GT(blue(20, 300, 20 + first.cx, 320), 20);
+    EXPECT_GT(blue(20, 320, 20 + second.cx, 340), 10);
+    EXPECT_EQ(blue(20 + second.cx + 2, 320, 20 + first.cx + 10, 340), 0);
+    // Right: each line ends at the right edge.
+    EXPECT_GT(blue(450 - second.cx, 320, 450, 340), 10);
+    EXPECT_EQ(blue(240, 320, 450 - second.cx - 2, 340), 0);
+    EXPECT_EQ(blue(450, 300, 490, 340), 0);
+    // Clipped to its rectangle.
+    EXPECT_GT(blue(500, 300, 530, 310), 5);
+    EXPECT_EQ(blue(530, 295, 600, 330), 0);
+    EXPECT_EQ(blue(500, 310, 530, 330), 0);
+    deleteObject(font);
+}
+
+TEST(QtFonts, ANamedFaceIsTheOneFontconfigMatches) {
+    // As fc-match does: the pattern, the configuration's substitutions, the best match.
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Tahoma"));
+    ASSERT_NE(pattern, nullptr);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    ASSERT_NE(match, nullptr);
+    FcChar8* family = nullptr;
+    ASSERT_EQ(FcPatternGetString(match, FC_FAMILY, 0, &family), FcResultMatch);
+    const QString expected = QString::fromUtf8(reinterpret_cast<const char*>(family));
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+
+    // The balloon's font: roman family, but the face named decides.
+    const FontHandle tahoma =
+        createFont(FontSpec{20, 300, false, false, FontFamily::roman, u"Tahoma"});
+    const QFontInfo info(qtbackend::builtFont(tahoma));
+    EXPECT_EQ(info.family(), expected);
+    // Light was asked for; never anything thinner (DejaVu Sans has an
+    // ExtraLight style where fonts-dejavu-extra is installed).
+    EXPECT_GE(QFontDatabase::weight(info.family(), info.styleName()), QFont::Light)
+        << info.styleName().toStdString();
+    deleteObject(tahoma);
 }
 
 TEST_F(QtBackend, AFontSelectedFromAnotherThreadNeverChangesThePaintedText) {

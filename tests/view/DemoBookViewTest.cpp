@@ -9,6 +9,7 @@
 #include "book/BookTables.h"
 #include "book/Chapters.h"
 #include "support/BookFigures.h"
+#include "support/DisplayLines.h"
 #include "support/ReaderHarness.h"
 #include "tests/book/BookFiles.h"
 
@@ -68,6 +69,57 @@ TEST_F(DemoBookView, EveryFragmentIsFoundAtItsFirstCharacter) {
         EXPECT_LE(r.rectCount, 3) << k;
     }
     EXPECT_GT(h.reader.layout.sentenceRegions.count(), 2000u);
+}
+
+TEST_F(DemoBookView, FrenchSpacingHoldsOnA1280PixelDesktop) {
+    // No display line starts with » ! ? : ; and none ends with «: the book's
+    // no-break spaces keep them with their words; each takes a plain gap.
+    ASSERT_EQ(h.reader.layout.desktopWidth, 1280);
+    const SafeArray<TextCell>& cells = h.reader.textPane.cells;
+    std::uint32_t noBreak = 0;
+    for (std::uint32_t i = 0; i < cells.count(); ++i) {
+        if (cells.at(i).character == noBreakSpace) {
+            ++noBreak;
+            EXPECT_EQ(cells.at(i).width, h.reader.layout.wordGap) << i;
+        }
+    }
+    EXPECT_GT(noBreak, 1000u);
+    // Many book lines run over several display lines: there are breaks to check.
+    EXPECT_GT(testsupport::displayLines(cells).size(), 766u + 300u);
+    const std::vector<std::string> breaks = testsupport::frenchSpacingBreaks(cells);
+    EXPECT_TRUE(breaks.empty()) << breaks.size() << " display lines, the first: " << breaks.front();
+}
+
+TEST_F(DemoBookView, SentencesAndFragmentsAreRegionsOfTheirOwn) {
+    // Sentences come from the first translation, fragments from the table,
+    // and the two cut the text differently: a fragment may be a phrase of a
+    // sentence or hold two short ones.
+    const FragmentTable& table = bookModel().fragments;
+    const BookText& text = bookModel().text;
+    std::uint32_t records = 0;
+    for (std::uint32_t i = 0; i < text.lines.count(); ++i) {
+        records += text.line(i).translations.at(0).count();
+    }
+    ASSERT_EQ(h.reader.layout.sentenceRegions.count(), records);
+    int phrases = 0, joined = 0;
+    for (std::uint32_t k = 0; k < table.count(); ++k) {
+        const Fragment& f = table.at(k);
+        if (text.line(f.line).translations.at(0).count() == 0) {
+            continue;  // the subtitle is not translated
+        }
+        // The sentence under a fragment's first character holds that character.
+        const TextCell& first = h.cellOf(f.line, f.first);
+        std::uint32_t s = 0;
+        ASSERT_TRUE(regionAt(h.reader.layout.sentenceRegions, first.x + 1, first.y + 1, s)) << k;
+        const TextRegion& sentence = h.reader.layout.sentenceRegions.at(s);
+        EXPECT_EQ(sentence.line, f.line) << k;
+        EXPECT_LE(sentence.first, f.first) << k;
+        EXPECT_GE(sentence.last, f.first) << k;
+        phrases += f.last < sentence.last ? 1 : 0;
+        joined += f.last > sentence.last ? 1 : 0;
+    }
+    EXPECT_GT(phrases, 0);
+    EXPECT_GT(joined, 0);
 }
 
 TEST_F(DemoBookView, TheColumnHoldsEveryWord) {

@@ -10,6 +10,7 @@
 #include "book/BookTables.h"
 #include "book/FragmentTable.h"
 #include "book/Pictures.h"
+#include "support/DisplayLines.h"
 #include "support/ReaderHarness.h"
 
 namespace {
@@ -181,6 +182,73 @@ TEST_F(ReaderLayout, AWordEndingAtTheColumnEdgeStaysOnItsLine) {
         if (c.staysOnTheFirstRow) {
             EXPECT_EQ(h.cellOf(1, 6 * 12 + 12).right(), 1120) << c.name;
         }
+    }
+}
+
+TEST_F(ReaderLayout, ANoBreakSpaceTakesAPlainGapInsideItsWord) {
+    // "Lou dit : « oui ! »" with French spacing: the no-break spaces are
+    // cells of their words, 7 pixels (a plain word gap) wide, never stretched.
+    const std::u16string text = u"Lou dit\u00A0: \u00AB\u00A0oui\u00A0!\u00A0\u00BB";
+    h.start(u"Titre\r\n" + text + u"\r\n");
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        const TextCell& c = h.cellOf(1, static_cast<std::int64_t>(p));
+        EXPECT_EQ(c.character, text[p]) << p;  // character p is still cell lineStart + p
+        EXPECT_EQ(c.kind, text[p] == u' ' ? 0 : 1) << p;
+        if (text[p] == u'\u00A0') {
+            EXPECT_EQ(c.width, 7) << p;
+            EXPECT_EQ(h.cellOf(1, static_cast<std::int64_t>(p) + 1).x, c.x + 7) << p;
+        }
+    }
+    EXPECT_EQ(bookModel().text.line(1).words.count(), 3u);
+
+    // On justified rows the spaces between words stretch; the no-break spaces
+    // inside "«\u00A0oui\u00A0!\u00A0»" keep their 7 pixels.
+    h.start(u"Titre\r\n" + repeat(u"\u00AB\u00A0oui\u00A0!\u00A0\u00BB", 40) + u"\r\n");
+    const auto rows = rowsOf(h, 1, 40 * 10);
+    ASSERT_GE(rows.size(), 3u);
+    int stretched = 0;
+    for (std::int64_t i = rows[0].first; i <= rows[0].second; ++i) {
+        const TextCell& c = h.cell(i);
+        if (c.character == u'\u00A0') {
+            EXPECT_EQ(c.width, 7) << i;
+        } else if (c.kind == 0) {
+            stretched += c.width > 7 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(stretched, 0) << "the first row is justified";
+    EXPECT_EQ(h.cell(rows[0].second - 1).right(), 1120);
+}
+
+TEST_F(ReaderLayout, ALineNeverBreaksAtANoBreakSpace) {
+    // Six words of 11 letters from the indent at 136 reach 970; twelve more
+    // letters end at 1114. After them, " !" may break before the mark; with a
+    // no-break space the whole word moves to the next display line.
+    std::u16string six;
+    for (int i = 0; i < 6; ++i) {
+        six += std::u16string(11, u'a') + u" ";
+    }
+    const struct {
+        const char* name;
+        std::u16string beforeMark;
+        bool wordStays;
+        std::size_t breaks;  // display lines breaking the French spacing rule
+    } cases[] = {
+        {"a plain space lets the mark start a display line", u" ", true, 1},
+        {"a no-break space takes the word along with its mark", u"\u00A0", false, 0},
+    };
+    for (const auto& c : cases) {
+        h.start(u"Titre\r\n" + six + std::u16string(12, u'a') + c.beforeMark + u"! fin\r\n");
+        const TextCell& first = h.cellOf(1, 0);
+        const TextCell& word = h.cellOf(1, 6 * 12);
+        const TextCell& mark = h.cellOf(1, 6 * 12 + 13);
+        EXPECT_EQ(mark.character, u'!') << c.name;
+        EXPECT_EQ(word.y == first.y, c.wordStays) << c.name;
+        EXPECT_EQ(mark.y, first.y + 36) << c.name;
+        if (!c.wordStays) {
+            EXPECT_EQ(word.x, 80) << c.name;
+        }
+        EXPECT_EQ(testsupport::frenchSpacingBreaks(h.reader.textPane.cells).size(), c.breaks)
+            << c.name;
     }
 }
 

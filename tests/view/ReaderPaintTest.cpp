@@ -121,6 +121,34 @@ TEST_F(ReaderPaint, AccentedLettersStayInTheirWord) {
     EXPECT_EQ(drawnTexts(), (std::vector<std::u16string>{u"Titre", u"Été", u"forêt", u"Œuvre"}));
 }
 
+TEST_F(ReaderPaint, NoBreakSpacesAreNotDrawnAndEndTheirRuns) {
+    struct Case {
+        const char* name;
+        std::u16string line;
+        std::vector<std::u16string> drawn;
+    } cases[] = {
+        {"guillemets and an exclamation mark round a word",
+         u"\u00AB\u00A0Demain\u00A0!\u00A0\u00BB",
+         {u"\u00AB", u"Demain", u"!", u"\u00BB"}},
+        {"a colon after a word", u"Lou dit\u00A0: oui", {u"Lou", u"dit", u":", u"oui"}},
+        {"a no-break space between two letters splits the run", u"a\u00A0b", {u"a", u"b"}},
+    };
+    for (const Case& c : cases) {
+        h.start(u"Titre\r\n" + c.line + u"\r\n");
+        h.paint();
+        std::vector<std::u16string> texts = drawnTexts();
+        ASSERT_FALSE(texts.empty()) << c.name;
+        texts.erase(texts.begin());  // the title
+        EXPECT_EQ(texts, c.drawn) << c.name;
+    }
+    // Each piece is drawn at its own first cell.
+    h.start(u"Titre\r\n\u00AB\u00A0Demain\u00A0!\u00A0\u00BB\r\n");
+    h.paint();
+    for (std::int64_t p : {0, 2, 9, 11}) {
+        EXPECT_NE(drawnAt(h.cellOf(1, p).x, h.cellOf(1, p).y), nullptr) << p;
+    }
+}
+
 TEST_F(ReaderPaint, ALongWordIsDrawnInPiecesThatFitTheRunBuffer) {
     const std::u16string word(300, u'i');  // 1800 pixels: a display line of its own
     h.start(u"Titre\r\n" + word + u"\r\n");

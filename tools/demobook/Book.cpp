@@ -1,5 +1,6 @@
 #include "tools/demobook/Book.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -73,7 +74,25 @@ struct Problems {
     }
 };
 
-// Parses one fr: text into its units and fragment ranges.
+// French typesetting keeps a space with the punctuation it stands beside:
+// the space before ; : ! ? and the closing guillemet, and the one after the
+// opening guillemet, become no-break spaces. One unit for one, so every range
+// keeps its place.
+void applyFrenchSpacing(std::u16string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u' ') {
+            continue;
+        }
+        const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
+        const char16_t previous = i > 0 ? text[i - 1] : u'\0';
+        if (next == u';' || next == u':' || next == u'!' || next == u'?' || next == u'\u00BB' ||
+            previous == u'\u00AB') {
+            text[i] = u'\u00A0';
+        }
+    }
+}
+
+// Parses one fr: text into its units and piece ranges.
 bool parseFrench(const std::string& fr, std::u16string& text,
                  std::vector<std::pair<int, int>>& ranges, std::string& error) {
     std::u16string all;
@@ -102,7 +121,7 @@ bool parseFrench(const std::string& fr, std::u16string& text,
                     ++k;
                 }
                 if (ranges.empty() || shared <= 0) {
-                    error = "[<N needs a previous fragment and N > 0";
+                    error = "[<N needs a previous piece and N > 0";
                     return false;
                 }
                 start = ranges.back().second - shared + 1;
@@ -116,7 +135,7 @@ bool parseFrench(const std::string& fr, std::u16string& text,
             open = false;
             int last = static_cast<int>(text.size()) - 1;
             if (last < start) {
-                error = "empty fragment";
+                error = "empty piece";
                 return false;
             }
             ranges.emplace_back(start, last);
@@ -137,10 +156,165 @@ bool parseFrench(const std::string& fr, std::u16string& text,
         error = "double, leading or trailing space";
         return false;
     }
+    applyFrenchSpacing(text);
     return true;
 }
 
-bool parseChapter(const std::string& path, int chapter, Book& book, Problems& problems) {
+// One [...] of a source line with its translations.
+struct Piece {
+    int first = 0;
+    int last = 0;
+    std::array<std::u16string, kTranslations> translations;
+};
+
+bool isSpace(char16_t c) {
+    return c == u' ' || c == 0x00A0 || c == 0x202F;
+}
+
+bool isCapital(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) || c == 0x0152 ||
+           c == 0x0178;
+}
+
+// Whether text[from..to] closes a sentence: . ! ? or an ellipsis, then
+// perhaps closing guillemets and spaces.
+bool closesSentence(const std::u16string& text, int from, int to) {
+    while (to >= from && (isSpace(text[to]) || text[to] == u'\u00BB')) {
+        --to;
+    }
+    if (to < from) {
+        return false;
+    }
+    char16_t c = text[to];
+    return c == u'.' || c == u'!' || c == u'?' || c == u'\u2026';
+}
+
+// Whether a heading's piece text[from..to] ends with the heading's label:
+// its colon, then perhaps spaces.
+bool closesLabel(const std::u16string& text, const Line& line, int from, int to) {
+    if (!line.heading) {
+        return false;
+    }
+    while (to >= from && isSpace(text[to])) {
+        --to;
+    }
+    return to >= from && to == line.headingParts.colon;
+}
+
+// Whether the text from `from` opens a sentence: a capital, an opening
+// guillemet, a digit or a dash after any spaces and closing guillemets.
+bool opensSentence(const std::u16string& text, int from) {
+    int n = static_cast<int>(text.size());
+    while (from < n && (isSpace(text[from]) || text[from] == u'\u00BB')) {
+        ++from;
+    }
+    if (from >= n) {
+        return false;
+    }
+    char16_t c = text[from];
+    return isCapital(c) || c == u'\u00AB' || (c >= u'0' && c <= u'9') || c == u'\u2013' ||
+           c == u'\u2014';
+}
+
+// Where a phrase may end inside a piece: after a space that follows
+// punctuation (a comma, a colon, the end of a quotation...) and does not
+// come before punctuation that French sets after a space (» ! ? : ;).
+bool endsPhraseBefore(const std::u16string& text, int space) {
+    if (text[space] != u' ' || space == 0 || space + 1 >= static_cast<int>(text.size())) {
+        return false;
+    }
+    char16_t c = text[space - 1];
+    char16_t next = text[space + 1];
+    bool closes = c == u',' || c == u';' || c == u':' || c == u'.' || c == u'!' || c == u'?' ||
+                  c == u'\u2026' || c == u'\u00BB';
+    bool attached =
+        next == u'\u00BB' || next == u'!' || next == u'?' || next == u':' || next == u';';
+    return closes && !attached;
+}
+
+// Whether text[from..to] holds a word (not only spaces and punctuation).
+bool holdsWord(const std::u16string& text, int from, int to) {
+    static const std::u16string marks = u" \u00A0\u202F\u00AB\u00BB,;:.!?\u2026'\"-\u2013\u2014()";
+    for (int k = from; k <= to; ++k) {
+        if (marks.find(text[k]) == std::u16string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::u16string joinTranslations(const std::vector<Piece>& pieces, size_t from, size_t to, int t) {
+    std::u16string s;
+    for (size_t k = from; k <= to; ++k) {
+        if (!s.empty()) {
+            s += u' ';
+        }
+        s += pieces[k].translations[t];
+    }
+    return s;
+}
+
+// Groups the pieces of one line into sentences and splits them into phrases.
+void addSentences(Book& book, int chapter, int lineIndex, const Line& line,
+                  const std::vector<Piece>& pieces, bool translated) {
+    const std::u16string& text = line.text;
+    size_t sentenceStart = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& piece = pieces[k];
+        bool last = k + 1 == pieces.size();
+        // What is shown between this piece and the next belongs to this one.
+        int tailEnd = last ? piece.last : std::max(piece.last, pieces[k + 1].first - 1);
+        int nextFrom = last ? 0 : std::max(pieces[k + 1].first, piece.last + 1);
+        bool closes = closesSentence(text, piece.first, tailEnd) ||
+                      closesLabel(text, line, piece.first, tailEnd);
+        bool ends = last || (closes && opensSentence(text, nextFrom));
+        if (!ends) {
+            continue;
+        }
+        Sentence s;
+        s.chapter = chapter;
+        s.line = lineIndex;
+        s.first = pieces[sentenceStart].first;
+        s.last = piece.last;
+        s.translated = translated;
+        for (int t = 0; t < kTranslations && translated; ++t) {
+            s.translations[t] = joinTranslations(pieces, sentenceStart, k, t);
+        }
+        int sentenceIndex = static_cast<int>(book.sentences.size());
+        s.firstPhrase = static_cast<int>(book.phrases.size());
+        for (size_t p = sentenceStart; p <= k; ++p) {
+            bool uneven = p == 0 || pieces[p].first != pieces[p - 1].last + 2;
+            int from = pieces[p].first;
+            // A piece that shares units with the one before is not split inside them.
+            int own = p == 0 ? from : std::max(from, pieces[p - 1].last + 1);
+            for (int u = own; u <= pieces[p].last; ++u) {
+                bool end = u == pieces[p].last ||
+                           (u + 1 < pieces[p].last && endsPhraseBefore(text, u + 1) &&
+                            holdsWord(text, from, u) && holdsWord(text, u + 2, pieces[p].last));
+                if (!end) {
+                    continue;
+                }
+                Phrase ph;
+                ph.chapter = chapter;
+                ph.line = lineIndex;
+                ph.first = from;
+                ph.last = u;
+                ph.sentence = sentenceIndex;
+                ph.cutBefore = from == pieces[p].first && uneven;
+                ph.text = text.substr(from, u - from + 1);
+                book.phrases.push_back(ph);
+                from = u + 2;
+                ++u;
+            }
+        }
+        s.lastPhrase = static_cast<int>(book.phrases.size()) - 1;
+        book.sentences.push_back(s);
+        sentenceStart = k + 1;
+    }
+}
+
+bool parseChapter(const std::string& path, const Chapter& ch, Book& book, Problems& problems) {
+    const int chapter = ch.number;
     std::string content;
     if (!readFile(path, content)) {
         problems.report(path, "cannot be read");
@@ -185,6 +359,7 @@ bool parseChapter(const std::string& path, int chapter, Book& book, Problems& pr
             b.tr[key - 1] = value;
         }
     }
+    int headings = 0;
     for (const Block& b : blocks) {
         std::string where = path + ":" + std::to_string(b.sourceLine);
         Line line;
@@ -198,10 +373,17 @@ bool parseChapter(const std::string& path, int chapter, Book& book, Problems& pr
             problems.report(where, error);
         }
         if (b.plain && !ranges.empty()) {
-            problems.report(where, "@plain line with fragments");
+            problems.report(where, "@plain line with pieces");
         }
         if (!b.plain && ranges.empty()) {
-            problems.report(where, "@line without fragments");
+            problems.report(where, "@line without pieces");
+        }
+        line.heading = parseHeading(line.text, line.headingParts);
+        headings += line.heading ? 1 : 0;
+        if (line.heading && (line.headingParts.number != chapter ||
+                             line.text.substr(line.headingParts.titleFirst) != ch.title)) {
+            problems.report(where, "the heading does not name chapter " + std::to_string(chapter) +
+                                       ", \"" + utf16ToUtf8(ch.title) + "\"");
         }
         int lineIndex = static_cast<int>(book.lines.size());
         bool translated = b.hasTr[0] || b.hasTr[1] || b.hasTr[2];
@@ -212,37 +394,37 @@ bool parseChapter(const std::string& path, int chapter, Book& book, Problems& pr
             }
             if (!b.hasTr[t]) {
                 problems.report(where, "translation " + std::to_string(t + 1) + " missing");
+                parts[t].resize(ranges.size());
                 continue;
             }
             parts[t] = splitOn(b.tr[t], " | ");
             if (parts[t].size() != ranges.size()) {
                 problems.report(where, "translation " + std::to_string(t + 1) + " has " +
                                            std::to_string(parts[t].size()) + " parts for " +
-                                           std::to_string(ranges.size()) + " fragments");
+                                           std::to_string(ranges.size()) + " pieces");
                 parts[t].resize(ranges.size());
             }
         }
+        std::vector<Piece> pieces;
         for (size_t f = 0; f < ranges.size(); ++f) {
-            Fragment frag;
-            frag.index = static_cast<int>(book.fragments.size());
-            frag.chapter = chapter;
-            frag.line = lineIndex;
-            frag.first = ranges[f].first;
-            frag.last = ranges[f].second;
-            frag.text = line.text.substr(frag.first, frag.last - frag.first + 1);
-            frag.translated = translated;
+            Piece piece;
+            piece.first = ranges[f].first;
+            piece.last = ranges[f].second;
             for (int t = 0; t < kTranslations && translated; ++t) {
-                std::u16string tr;
                 if (parts[t][f].empty() || parts[t][f].find('|') != std::string::npos ||
-                    !utf8ToUtf16(parts[t][f], tr)) {
+                    !utf8ToUtf16(parts[t][f], piece.translations[t])) {
                     problems.report(where, "bad translation " + std::to_string(t + 1) +
-                                               " of fragment " + std::to_string(f + 1));
+                                               " of piece " + std::to_string(f + 1));
                 }
-                frag.translations[t] = tr;
             }
-            book.fragments.push_back(frag);
+            pieces.push_back(piece);
         }
+        addSentences(book, chapter, lineIndex, line, pieces, translated);
         book.lines.push_back(line);
+    }
+    if (headings != 1) {
+        problems.report(path, "one heading line \"Chapitre N : Titre\" expected, " +
+                                  std::to_string(headings) + " found");
     }
     return true;
 }
@@ -273,11 +455,11 @@ bool loadBook(const std::string& inputDir, Book& book) {
         utf8ToUtf16(num, prefix);
         ch.wavName = prefix + ch.title + u".wav";
         ch.firstLine = static_cast<int>(book.lines.size());
-        ch.firstFragment = static_cast<int>(book.fragments.size());
+        ch.firstSentence = static_cast<int>(book.sentences.size());
         char file[32];
         std::snprintf(file, sizeof file, "/source/ch%02d.txt", ch.number);
-        parseChapter(inputDir + file, ch.number, book, problems);
-        ch.fragmentCount = static_cast<int>(book.fragments.size()) - ch.firstFragment;
+        parseChapter(inputDir + file, ch, book, problems);
+        ch.sentenceCount = static_cast<int>(book.sentences.size()) - ch.firstSentence;
         book.chapters.push_back(ch);
     }
     int units = 0;
@@ -317,6 +499,48 @@ bool loadBook(const std::string& inputDir, Book& book) {
         book.pictures.push_back(p);
     }
     return problems.count == 0;
+}
+
+bool parseHeading(const std::u16string& text, Heading& h) {
+    static const std::u16string label = u"Chapitre ";
+    if (text.rfind(label, 0) != 0) {
+        return false;
+    }
+    // The numeral, read by the subtractive rule (IV, IX, XL...).
+    auto value = [](char16_t c) {
+        switch (c) {
+            case u'I':
+                return 1;
+            case u'V':
+                return 5;
+            case u'X':
+                return 10;
+            case u'L':
+                return 50;
+            case u'C':
+                return 100;
+            default:
+                return 0;
+        }
+    };
+    const int n = static_cast<int>(text.size());
+    int k = static_cast<int>(label.size());
+    int number = 0;
+    while (k < n && value(text[k]) > 0) {
+        int v = value(text[k]);
+        number += k + 1 < n && value(text[k + 1]) > v ? -v : v;
+        ++k;
+    }
+    if (number <= 0 || k + 3 >= n || !isSpace(text[k]) || text[k + 1] != u':' ||
+        text[k + 2] != u' ') {
+        return false;
+    }
+    h.number = number;
+    h.numeralFirst = static_cast<int>(label.size());
+    h.numeralLast = k - 1;
+    h.colon = k + 1;
+    h.titleFirst = k + 3;
+    return true;
 }
 
 std::string pictureFileName(const Book& book, const Picture& p) {

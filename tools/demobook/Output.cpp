@@ -10,8 +10,9 @@ namespace demobook {
 
 namespace {
 
-// Bump when the speech or picture drawing changes, so media are remade.
-constexpr int kMediaVersion = 3;
+// Bump when the narration, the timing or the picture drawing changes, so
+// that media are remade.
+constexpr int kMediaVersion = 6;
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -83,13 +84,13 @@ bool writeTextFiles(const Book& book, const std::string& demoDir) {
     bool ok = writeBytes(demoDir + "/book.txt", text);
     for (int t = 0; t < kTranslations; ++t) {
         std::string tr = "\xFF\xFE";
-        for (const Fragment& f : book.fragments) {
-            if (!f.translated) {
+        for (const Sentence& s : book.sentences) {
+            if (!s.translated) {
                 continue;
             }
-            appendUtf16(tr, ascii(std::to_string(f.line) + " " + std::to_string(f.first) + " " +
-                                  std::to_string(f.last) + "\r\n"));
-            appendUtf16(tr, f.translations[t]);
+            appendUtf16(tr, ascii(std::to_string(s.line) + " " + std::to_string(s.first) + " " +
+                                  std::to_string(s.last) + "\r\n"));
+            appendUtf16(tr, s.translations[t]);
             appendUtf16(tr, u"\r\n");
         }
         ok = writeBytes(demoDir + "/book_t" + std::to_string(t + 1) + ".txt", tr) && ok;
@@ -105,11 +106,14 @@ bool writeTables(const Book& book, const std::string& dataDir) {
     return ok;
 }
 
-std::string mediaStamp(const Book& book) {
-    std::string all =
-        fragmentsTable(book) + chaptersTable(book) + picturesTable(book) + book.picturePrefix;
-    for (const Fragment& f : book.fragments) {
-        all += utf16ToUtf8(f.text) + "\n";
+std::string mediaStamp(const Book& book, const std::string& voice) {
+    std::string all = chaptersTable(book) + picturesTable(book) + book.picturePrefix + "\n" + voice;
+    for (const Line& l : book.lines) {
+        all += (l.plain ? "@plain " : "@line ") + utf16ToUtf8(l.text) + "\n";
+    }
+    for (const Phrase& p : book.phrases) {
+        all += std::to_string(p.line) + " " + std::to_string(p.first) + " " +
+               std::to_string(p.last) + (p.cutBefore ? " cut\n" : "\n");
     }
     // FNV-1a, 64 bits: enough to notice a change.
     unsigned long long h = 1469598103934665603ull;

@@ -1,151 +1,95 @@
 #include "tools/demobook/Timing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
-#include <map>
+#include <set>
 #include <vector>
+
+#include "tools/demobook/Figures.h"
 
 namespace demobook {
 
 namespace {
 
-// Where each chapter's first fragment starts in its recording.
-constexpr int kChapterStartMs[27] = {0,   10,  240, 130, 380, 60,  170, 290, 20,
-                                     150, 330, 80,  210, 40,  270, 120, 350, 190,
-                                     70,  260, 30,  310, 140, 220, 100, 280, 160};
+constexpr int kMinGapMs = 20;       // the least pause between two ranges that are not joined
+constexpr int kShortestEdgeMs = 5;  // the shortest fragment's lead and tail
 
-// Rows with fixed times (index -> start, duration).
-const std::map<int, std::pair<int, int>> kFixedRows = {
-    {0, {0, 1730}},      {1, {1980, 1250}},  {2, {33220, 1090}},      {3, {34320, 1230}},
-    {19, {60700, 1170}}, {105, {10, 29990}}, {2632, {233530, 60610}},
-};
-
-// Fixed pauses (index of the earlier fragment -> ms): the title pause and the
-// long silence before the closing fragment.
-const std::map<int, int> kFixedGaps = {{0, 250}, {1, 29990}, {2, 10}, {2631, 72550}};
-
-// The longest chapter ends at this time, so the recordings reach minute 11.
-constexpr int kLongestChapter = 26;
-constexpr int kLongestChapterEndMs = 11 * 60000 + 20000;
-
-// Pairs joined by a 10 ms pause (heard as one stream), and the three pairs
-// whose ranges overlap (chapter -> overlap in ms).
-constexpr int kJoinedPairs = 270;
-const std::map<int, int> kOverlaps = {{5, 10}, {8, 890}, {14, 100}};
-
-constexpr int kMedianMs = 1260;
-constexpr int kShortestMs = 150;
-
-enum class GapKind { Flexible, Fixed };
-
-struct Gap {
-    GapKind kind = GapKind::Flexible;
-    int ms = 0;      // fixed value
-    int weight = 0;  // natural pause, for flexible ones
-};
-
-bool endsSentence(const std::u16string& t) {
-    if (t.empty()) {
-        return false;
-    }
-    char16_t c = t.back();
-    return c == u'.' || c == u'!' || c == u'?' || c == u'»' || c == u'…';
+int floor10(double ms) {
+    return static_cast<int>(std::floor(ms / 10.0 + 1e-9)) * 10;
+}
+int ceil10(double ms) {
+    return static_cast<int>(std::ceil(ms / 10.0 - 1e-9)) * 10;
 }
 
-bool endsClause(const std::u16string& t) {
-    if (t.empty()) {
-        return false;
-    }
-    char16_t c = t.back();
-    return c == u',' || c == u';' || c == u':';
-}
-
-int naturalPause(const Fragment& a, const Fragment& b) {
-    if (b.line != a.line) {
-        return 1000 + 400 * (b.line - a.line - 1);
-    }
-    if (endsSentence(a.text)) {
-        return 600;
-    }
-    if (endsClause(a.text)) {
-        return 300;
-    }
-    return 400;
-}
-
-std::vector<int> durations(const Book& book) {
-    const auto& f = book.fragments;
-    std::vector<int> d(f.size(), 0);
-    std::vector<int> free;
-    for (size_t i = 0; i < f.size(); ++i) {
-        if (!kFixedRows.count(static_cast<int>(i))) {
-            free.push_back(static_cast<int>(i));
-        }
-    }
-    auto byLength = [&](int a, int b) {
-        if (f[a].text.size() != f[b].text.size()) {
-            return f[a].text.size() < f[b].text.size();
-        }
-        return a < b;
-    };
-    std::sort(free.begin(), free.end(), byLength);
-    // The fixed rows hold as many values below the median as above it plus
-    // one, so the free fragment of this rank lands on the median.
-    int below = 0;
-    for (auto& [i, r] : kFixedRows) {
-        below += r.second < kMedianMs ? 1 : 0;
-    }
-    int medianRank = static_cast<int>(f.size()) / 2 - below;
-    long medianLength = static_cast<long>(f[free[medianRank]].text.size());
-    for (int i : free) {
-        long len = static_cast<long>(f[i].text.size());
-        int ms = static_cast<int>((kMedianMs * len + medianLength * 5) / (medianLength * 10) * 10);
-        d[i] = std::max(kShortestMs, ms);
-    }
-    d[free.front()] = kShortestMs;
-    for (auto& [i, r] : kFixedRows) {
-        if (i < static_cast<int>(d.size())) {
-            d[i] = r.second;
-        }
-    }
-    return d;
-}
+enum class Link { Gap, Join, Overlap };
 
 }  // namespace
 
-bool assignTimes(Book& book) {
+std::int64_t shortestVoiceSamples() {
+    // Its range starts at most 10 ms before its lead; 1 ms to spare.
+    return (kShortestMs - 2 * kShortestEdgeMs - 10 - 1) * kSampleRate / 1000;
+}
+
+bool assignTimes(Book& book, const Narration& narration, int shortest) {
     auto& f = book.fragments;
     const int n = static_cast<int>(f.size());
-    if (n != 2633) {
-        std::cerr << "the book has " << n << " fragments, 2633 expected\n";
-        return false;
-    }
-    std::vector<int> d = durations(book);
-
-    // Pauses between neighbours of one chapter: gaps[i] is the pause after i.
-    std::vector<Gap> gaps(n);
-    std::vector<bool> taken(n, false);
-    auto sameChapter = [&](int i) { return i + 1 < n && f[i].chapter == f[i + 1].chapter; };
-    for (int i = 0; i + 1 < n; ++i) {
-        if (sameChapter(i)) {
-            gaps[i].weight = naturalPause(f[i], f[i + 1]);
+    std::vector<double> on(n), off(n);
+    std::vector<int> start(n), end(n);
+    std::vector<bool> fixedStart(n, false), fixedEnd(n, false);
+    for (int i = 0; i < n; ++i) {
+        on[i] = msFromSamples(narration.onset(book, f[i].firstPhrase));
+        off[i] = msFromSamples(narration.voicedEnd(book, f[i].lastPhrase));
+        start[i] = floor10(on[i] - kLeadMs);
+        end[i] = ceil10(off[i] + kTailMs);
+        if (shortest >= 0 && f[i].firstPhrase == shortest && f[i].lastPhrase == shortest) {
+            start[i] = floor10(on[i] - kShortestEdgeMs);
+            end[i] = start[i] + kShortestMs;
+            fixedStart[i] = fixedEnd[i] = true;
         }
     }
-    for (auto& [i, ms] : kFixedGaps) {
-        gaps[i] = {GapKind::Fixed, ms, 0};
-        taken[i] = true;
+    for (const FixedRow& row : kFixedRows) {
+        start[row.index] = row.startMs;
+        end[row.index] = row.endMs;
+        fixedStart[row.index] = fixedEnd[row.index] = true;
     }
-    for (auto& [chapter, overlap] : kOverlaps) {
+    for (const Chapter& ch : book.chapters) {
+        if (start[ch.firstFragment] != kChapterStartMs[ch.number - 1]) {
+            std::cerr << "chapter " << ch.number << " starts at " << start[ch.firstFragment]
+                      << " ms\n";
+            return false;
+        }
+        fixedStart[ch.firstFragment] = true;
+    }
+    auto sameChapter = [&](int i) { return i + 1 < n && f[i].chapter == f[i + 1].chapter; };
+
+    // Neighbours whose voices leave no room for a pause between ranges are
+    // joined; so are pairs fixed 10 ms apart.
+    std::vector<Link> link(n, Link::Gap);  // link[i]: between i and i + 1
+    int joined = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (sameChapter(i) && start[i + 1] - end[i] < kMinGapMs) {
+            link[i] = Link::Join;
+            ++joined;
+        }
+    }
+    // The overlaps: from the middle of each chapter on, the first pair whose
+    // pause holds the overlap with a lead and a tail on either side, so that
+    // the two voices never sound together.
+    for (const auto& [chapter, overlap] : kOverlaps) {
         const Chapter& ch = book.chapters[chapter - 1];
         bool placed = false;
-        // From the middle of the chapter on, the first pair of sentences long
-        // enough that each keeps 900 ms of its own.
         for (int k = 0; k + 1 < ch.fragmentCount && !placed; ++k) {
             int i = ch.firstFragment + (ch.fragmentCount / 2 + k) % (ch.fragmentCount - 1);
-            if (!taken[i] && endsSentence(f[i].text) && d[i] >= overlap + 900 &&
-                d[i + 1] >= overlap + 900) {
-                gaps[i] = {GapKind::Fixed, -overlap, 0};
-                taken[i] = true;
+            if (link[i] != Link::Gap || fixedEnd[i] || fixedStart[i + 1]) {
+                continue;
+            }
+            int from = ceil10(off[i] + kTailMs);
+            int to = from + overlap;
+            if (from - kMinGapMs > start[i] && to + kLeadMs <= on[i + 1] && to < end[i + 1]) {
+                end[i] = to;
+                start[i + 1] = from;
+                link[i] = Link::Overlap;
                 placed = true;
             }
         }
@@ -154,124 +98,157 @@ bool assignTimes(Book& book) {
             return false;
         }
     }
-    int joined = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        joined += taken[i] && gaps[i].ms == 10 ? 1 : 0;
-    }
-    // Clauses run on into the next fragment first; then sentences of one
-    // paragraph, spread evenly over the book.
+    // Joins: cuts inside a sentence run on into the next fragment first,
+    // then sentences of one line, spread evenly over the book.
     std::vector<int> clauses, sentences;
     for (int i = 0; i + 1 < n; ++i) {
-        if (sameChapter(i) && !taken[i] && f[i + 1].line == f[i].line && !kFixedRows.count(i) &&
-            !kFixedRows.count(i + 1)) {
-            (endsClause(f[i].text) ? clauses : sentences).push_back(i);
+        if (!sameChapter(i) || link[i] != Link::Gap || fixedEnd[i] || fixedStart[i + 1] ||
+            f[i].line != f[i + 1].line) {
+            continue;
         }
+        bool inSentence =
+            book.phrases[f[i].lastPhrase].sentence == book.phrases[f[i + 1].firstPhrase].sentence;
+        (inSentence ? clauses : sentences).push_back(i);
     }
     int wanted = kJoinedPairs - joined;
-    auto join = [&](int i) {
-        gaps[i] = {GapKind::Fixed, 10, 0};
-        taken[i] = true;
-    };
-    for (size_t k = 0; k < clauses.size() && static_cast<int>(k) < wanted; ++k) {
-        join(clauses[k]);
-    }
-    int more = wanted - std::min(wanted, static_cast<int>(clauses.size()));
-    if (static_cast<int>(sentences.size()) < more) {
-        std::cerr << "not enough pairs to join: " << more << " more needed\n";
+    if (wanted < 0 || static_cast<int>(clauses.size() + sentences.size()) < wanted) {
+        std::cerr << joined << " pairs must be joined, " << kJoinedPairs << " are\n";
         return false;
     }
+    std::vector<int> joins;
+    int fromClauses = std::min(wanted, static_cast<int>(clauses.size()));
+    for (int k = 0; k < fromClauses; ++k) {
+        joins.push_back(clauses[static_cast<size_t>(k) * clauses.size() / fromClauses]);
+    }
+    int more = wanted - fromClauses;
     for (int k = 0; k < more; ++k) {
-        join(sentences[static_cast<size_t>(k) * sentences.size() / more]);
+        joins.push_back(sentences[static_cast<size_t>(k) * sentences.size() / more]);
     }
-
-    // Fixed points: each chapter's first fragment, the fixed rows, and the
-    // end of the longest chapter.
-    std::map<int, int> anchors;
-    for (const Chapter& ch : book.chapters) {
-        anchors[ch.firstFragment] = kChapterStartMs[ch.number - 1];
+    for (int i : joins) {
+        link[i] = Link::Join;
     }
-    for (auto& [i, r] : kFixedRows) {
-        anchors[i] = r.first;
-    }
-    const Chapter& longest = book.chapters[kLongestChapter - 1];
-    int lastOfLongest = longest.firstFragment + longest.fragmentCount - 1;
-    anchors[lastOfLongest] = kLongestChapterEndMs - d[lastOfLongest];
-
-    std::vector<int> start(n, 0);
-    for (const Chapter& ch : book.chapters) {
-        int a = ch.firstFragment;
-        int end = ch.firstFragment + ch.fragmentCount;
-        start[a] = anchors[a];
-        while (a < end - 1) {
-            auto next = anchors.upper_bound(a);
-            int b = (next != anchors.end() && next->first < end) ? next->first : -1;
-            int stop = b >= 0 ? b : end - 1;
-            if (b < 0) {
-                for (int i = a; i < stop; ++i) {
-                    int g = gaps[i].kind == GapKind::Fixed ? gaps[i].ms : gaps[i].weight;
-                    start[i + 1] = start[i] + d[i] + g;
-                }
-                break;
-            }
-            // Scale the flexible pauses between a and b to land on b exactly.
-            long room = next->second - start[a];
-            long weights = 0;
-            for (int i = a; i < b; ++i) {
-                room -= d[i];
-                if (gaps[i].kind == GapKind::Fixed) {
-                    room -= gaps[i].ms;
-                } else {
-                    weights += gaps[i].weight;
-                }
-            }
-            std::vector<int> g(b - a, 0);
-            long used = 0;
-            for (int i = a; i < b; ++i) {
-                if (gaps[i].kind == GapKind::Flexible) {
-                    g[i - a] = static_cast<int>(gaps[i].weight * room / weights / 10 * 10);
-                    used += g[i - a];
-                }
-            }
-            for (int i = a; i < b && used < room; ++i) {
-                if (gaps[i].kind == GapKind::Flexible) {
-                    g[i - a] += 10;
-                    used += 10;
-                }
-            }
-            for (int i = a; i < b; ++i) {
-                int pause = gaps[i].kind == GapKind::Fixed ? gaps[i].ms : g[i - a];
-                if (gaps[i].kind == GapKind::Flexible && pause < 20) {
-                    std::cerr << "fragments " << a << ".." << b << " do not fit before "
-                              << next->second << " ms\n";
-                    return false;
-                }
-                start[i + 1] = start[i] + d[i] + pause;
-            }
-            if (start[b] != next->second) {
-                std::cerr << "fragment " << b << " lands at " << start[b] << " ms, not "
-                          << next->second << "\n";
+    for (int i = 0; i + 1 < n; ++i) {
+        if (link[i] != Link::Join) {
+            continue;
+        }
+        if (fixedEnd[i] && fixedStart[i + 1]) {
+            if (start[i + 1] - end[i] != kJoinMs) {
+                std::cerr << "fragments " << i << " and " << i + 1 << " are fixed "
+                          << start[i + 1] - end[i] << " ms apart, too close for a pause\n";
                 return false;
             }
-            a = b;
+        } else if (fixedEnd[i]) {
+            start[i + 1] = end[i] + kJoinMs;
+        } else if (fixedStart[i + 1]) {
+            end[i] = start[i + 1] - kJoinMs;
+        } else {
+            // Halfway through the pause, inside it where the pause allows.
+            int g = floor10((off[i] + on[i + 1]) / 2 - kJoinMs / 2.0);
+            int lo = ceil10(off[i]);
+            int hi = floor10(on[i + 1]) - kJoinMs;
+            // Where the voice runs on, the 10 ms straddle the cut.
+            g = lo <= hi ? std::clamp(g, lo, hi) : floor10(off[i]);
+            end[i] = g;
+            start[i + 1] = g + kJoinMs;
         }
+    }
+
+    // The median: fragments just too short for it take a little more of the
+    // pauses around them, longest first, until half the book lasts 1260 ms
+    // or more.
+    const int half = n / 2;
+    auto duration = [&](int i) { return end[i] - start[i]; };
+    int below = 0;
+    for (int i = 0; i < n; ++i) {
+        below += duration(i) < kMedianMs ? 1 : 0;
+    }
+    std::vector<int> order;
+    for (int i = 0; i < n; ++i) {
+        if (duration(i) < kMedianMs && !(fixedStart[i] && fixedEnd[i])) {
+            order.push_back(i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return duration(a) > duration(b); });
+    for (int i : order) {
+        if (below <= half) {
+            break;
+        }
+        int extra = kMedianMs - duration(i);
+        int after = 0, before = 0;
+        if (sameChapter(i) && link[i] == Link::Gap && !fixedEnd[i] && !fixedStart[i + 1]) {
+            after = std::max(0, start[i + 1] - end[i] - kMinGapMs);
+        }
+        if (i > 0 && sameChapter(i - 1) && link[i - 1] == Link::Gap && !fixedStart[i] &&
+            !fixedEnd[i - 1]) {
+            before = std::max(0, start[i] - end[i - 1] - kMinGapMs);
+        }
+        if (after + before < extra) {
+            continue;
+        }
+        int later = std::min(extra, after);
+        end[i] += later;
+        start[i] -= extra - later;
+        --below;
+    }
+    int atMost = 0;
+    for (int i = 0; i < n; ++i) {
+        atMost += duration(i) <= kMedianMs ? 1 : 0;
+    }
+    if (below > half || atMost <= half) {
+        std::cerr << "the fragments' median cannot be " << kMedianMs << " ms: " << atMost
+                  << " last it or less, " << half + 1 << " needed\n";
+        return false;
+    }
+
+    // What the book's table must keep.
+    int joins10 = 0, shortestMs = kMedianMs;
+    std::multiset<int> overlaps;
+    for (int i = 0; i < n; ++i) {
+        if (start[i] >= end[i]) {
+            std::cerr << "fragment " << i << " has no duration\n";
+            return false;
+        }
+        shortestMs = std::min(shortestMs, duration(i));
+        // Its voice inside its range (within a join's 10 ms, where the voice runs on).
+        double slackBefore = i > 0 && link[i - 1] == Link::Join ? kJoinMs : 0;
+        double slackAfter = link[i] == Link::Join ? kJoinMs : 0;
+        if (on[i] < start[i] - slackBefore || off[i] > end[i] + slackAfter) {
+            std::cerr << "fragment " << i << "'s voice (" << on[i] << "-" << off[i]
+                      << " ms) is not inside its range " << start[i] << "-" << end[i] << "\n";
+            return false;
+        }
+        if (!sameChapter(i)) {
+            continue;
+        }
+        int gap = start[i + 1] - end[i];
+        if (link[i] == Link::Join) {
+            joins10 += gap == kJoinMs ? 1 : 0;
+        } else if (link[i] == Link::Overlap) {
+            overlaps.insert(-gap);
+        } else if (gap < kMinGapMs) {
+            std::cerr << "fragments " << i << " and " << i + 1 << " are " << gap << " ms apart\n";
+            return false;
+        }
+        if (start[i + 1] <= start[i]) {
+            std::cerr << "fragment " << i + 1 << " starts before fragment " << i << "\n";
+            return false;
+        }
+    }
+    std::multiset<int> wantedOverlaps;
+    for (const auto& [chapter, overlap] : kOverlaps) {
+        wantedOverlaps.insert(overlap);
+    }
+    if (joins10 != kJoinedPairs || overlaps != wantedOverlaps || shortestMs != kShortestMs) {
+        std::cerr << joins10 << " joined pairs, " << overlaps.size() << " overlaps, shortest "
+                  << shortestMs << " ms: not the book's figures\n";
+        return false;
     }
     for (int i = 0; i < n; ++i) {
         f[i].startMs = start[i];
-        f[i].endMs = start[i] + d[i];
+        f[i].endMs = end[i];
     }
     return true;
-}
-
-void speechWindow(const Book& book, int i, int& fromMs, int& toMs) {
-    const auto& f = book.fragments;
-    fromMs = f[i].startMs;
-    toMs = f[i].endMs;
-    if (i > 0 && f[i - 1].chapter == f[i].chapter) {
-        fromMs = std::max(fromMs, f[i - 1].endMs);
-    }
-    if (i + 1 < static_cast<int>(f.size()) && f[i + 1].chapter == f[i].chapter) {
-        toMs = std::min(toMs, f[i + 1].startMs);
-    }
 }
 
 }  // namespace demobook

@@ -1,26 +1,23 @@
 #pragma once
-// Chooses every fragment's time range in its chapter recording.
-//
-// Durations follow the length of the spoken text (the same speaking rate for
-// every fragment), scaled so that the median fragment lasts 1260 ms. Pauses
-// follow punctuation and paragraphs. A few rows have fixed times: the start
-// of the book (title, subtitle, first paragraph), the title of chapter 2 and
-// the long closing fragment of the book, which the reader's documentation
-// and tests use as examples. Between two fixed points the pauses are scaled
-// to fit. Everything is a multiple of 10 ms, so the tables are exact.
-
-#include <string>
+// Chooses every fragment's time range in its chapter recording from where
+// its voice lies: from just before its first word to just after its last,
+// in steps of 10 ms, so the tables are exact. The book's fixed rows keep
+// their times; 270 neighbours are joined by a 10 ms pause (cuts inside a
+// sentence first), three pairs overlap inside the silence between their
+// voices, the shortest fragment lasts 150 ms and enough fragments are
+// stretched into the pauses around them for the median to be 1260 ms.
 
 #include "tools/demobook/Book.h"
+#include "tools/demobook/Narration.h"
 
 namespace demobook {
 
-// Fills startMs/endMs of every fragment. Returns false (with a message on
-// stderr) if the sources do not fit the fixed points.
-bool assignTimes(Book& book);
+// Where the shortest fragment's voice may last, in samples.
+std::int64_t shortestVoiceSamples();
 
-// Where the speech of fragment i may sound: its own range, less any part it
-// shares with a neighbour that overlaps it in time.
-void speechWindow(const Book& book, int i, int& fromMs, int& toMs);
+// Fills startMs/endMs of every fragment; `shortest` is the phrase chosen to
+// be the shortest fragment (-1: none). Returns false (with a message on
+// stderr) if a figure of the book cannot be met.
+bool assignTimes(Book& book, const Narration& narration, int shortest);
 
 }  // namespace demobook

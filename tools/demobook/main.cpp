@@ -7,24 +7,29 @@
 // --root   where to write: ROOT/book/data/ and ROOT/demo/ (default: the repository)
 // --text   write book.txt, the translations and the tables
 // --media  write the 27 WAV files and the 45 BMP files into ROOT/demo/
-// --if-stale  with --media: do nothing when the media match the current tables
+// --if-stale  with --media: do nothing when the media match the current sources
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tools/demobook/Book.h"
+#include "tools/demobook/Cuts.h"
+#include "tools/demobook/Figures.h"
+#include "tools/demobook/Narration.h"
 #include "tools/demobook/Output.h"
 #include "tools/demobook/Pictures.h"
-#include "tools/demobook/Speech.h"
+#include "tools/demobook/Recording.h"
 #include "tools/demobook/Timing.h"
 #include "tools/demobook/Unicode.h"
+#include "tools/demobook/Voice.h"
 
 namespace fs = std::filesystem;
 using namespace demobook;
@@ -41,7 +46,7 @@ std::string readAll(const fs::path& p) {
 }
 
 bool mediaUpToDate(const Book& book, const fs::path& demo) {
-    if (readAll(demo / kStampName) != mediaStamp(book)) {
+    if (readAll(demo / kStampName) != mediaStamp(book, voiceVersion())) {
         return false;
     }
     for (const Chapter& c : book.chapters) {
@@ -57,7 +62,7 @@ bool mediaUpToDate(const Book& book, const fs::path& demo) {
     return true;
 }
 
-bool writeMedia(const Book& book, const fs::path& demo, int jobs) {
+bool writeMedia(const Book& book, const Narration& narration, const fs::path& demo, int jobs) {
     fs::remove(demo / kStampName);
     for (const Picture& p : book.pictures) {
         if (!writePicture(book, p, (demo / pictureFileName(book, p)).string())) {
@@ -80,7 +85,7 @@ bool writeMedia(const Book& book, const fs::path& demo, int jobs) {
             const Chapter& c = book.chapters[order[k] - 1];
             std::string error;
             fs::path path = demo / fs::u8path(utf16ToUtf8(c.wavName));
-            if (!writeChapterRecording(book, c.number, path.string(), error)) {
+            if (!writeChapterRecording(book, narration, c.number, path.string(), error)) {
                 std::cerr << error << "\n";
                 failed = true;
             }
@@ -96,8 +101,7 @@ bool writeMedia(const Book& book, const fs::path& demo, int jobs) {
     if (failed) {
         return false;
     }
-    std::ofstream(demo / kStampName, std::ios::binary) << mediaStamp(book);
-    std::cerr << speechSummary() << "\n";
+    std::ofstream(demo / kStampName, std::ios::binary) << mediaStamp(book, voiceVersion());
     return true;
 }
 
@@ -132,11 +136,52 @@ int main(int argc, char** argv) {
         text = true;
     }
     Book book;
-    if (!loadBook(input.string(), book) || !assignTimes(book)) {
+    bool loaded = loadBook(input.string(), book);
+    if (loaded && book.lines.size() != kBookLines) {
+        std::cerr << "the book has " << book.lines.size() << " lines, " << kBookLines
+                  << " expected\n";
+        loaded = false;
+    }
+    if (loaded && book.chapters.size() != std::size(kChapterFragments)) {
+        std::cerr << "the book has " << book.chapters.size() << " chapters, "
+                  << std::size(kChapterFragments) << " expected\n";
+        loaded = false;
+    }
+    for (const Chapter& c : book.chapters) {
+        if (loaded && c.sentenceCount == 0) {
+            std::cerr << "chapter " << c.number << " says nothing\n";
+            loaded = false;
+        }
+    }
+    if (!loaded) {
         std::cerr << "the demo book's sources do not fit; nothing written\n";
         return 1;
     }
     fs::path demo = root / "demo";
+    if (media && ifStale && !text && mediaUpToDate(book, demo)) {
+        return 0;
+    }
+    std::string error;
+    if (!openVoice(error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    // The voice first: where the fragments fall and how long they last
+    // follow from how the sentences are spoken.
+    Narration narration;
+    bool fits = narrate(book, narration);
+    int shortest = fits ? chooseShortestPhrase(book, narration) : -1;
+    if (shortest >= 0) {
+        shortenPhrase(book, narration, shortest, shortestVoiceSamples());
+        fits = placeSentences(book, narration);
+    }
+    closeVoice();
+    fits = fits && chooseFragments(book, narration, shortest) &&
+           assignTimes(book, narration, shortest);
+    if (!fits) {
+        std::cerr << "the demo book's sources do not fit; nothing written\n";
+        return 1;
+    }
     std::error_code ec;
     if (text) {
         fs::create_directories(root / "book" / "data", ec);
@@ -153,9 +198,10 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::cerr << "generating the demo book's recordings and pictures in " << demo << "\n";
-        if (!writeMedia(book, demo, jobs)) {
+        if (!writeMedia(book, narration, demo, jobs)) {
             return 1;
         }
+        std::cerr << speedSummary(book, narration) << "\n";
     }
     return 0;
 }

@@ -3,10 +3,16 @@
 // and geometry go through the backend's test entry points; nothing runs by
 // itself, so pumping does nothing.
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
 #include "platform/Window.h"
 #include "platform/headless/Headless.h"
 
 #define CONFORMANCE_SUITE HeadlessWindowHost
+#define CONFORMANCE_MENUS HeadlessMenusAndDialogs
 
 namespace conformance {
 
@@ -46,6 +52,25 @@ struct Driver {
     static void runTimer(platform::WindowHandle window, unsigned id, Ticked, int) {
         headless::fireTimer(window, id);
     }
+
+    // The user chooses the item at the end of a path of texts from the bar.
+    static bool chooseMenuItem(platform::WindowHandle window,
+                               const std::vector<std::u16string>& path) {
+        return headless::chooseMenuPath(window, path);
+    }
+
+    // A step for the modal loop of the dialog that runs next: the steps run
+    // in order, each once the loop has nothing else to do.
+    static void whileDialogRuns(std::function<void(platform::DialogHandle)> step) {
+        headless::whileDialogRuns(std::move(step));
+    }
+    static bool pressDialogButton(platform::DialogHandle dialog, int id) {
+        return headless::pressDialogButton(dialog, id);
+    }
+    // The user closes the dialog by its close box.
+    static bool closeDialog(platform::DialogHandle dialog) { return headless::closeDialog(dialog); }
+    // Lets an ended dialog go away.
+    static void settle() {}
 
     // The position the user sees on the bar.
     static int shownScrollPosition(platform::WindowHandle window) {

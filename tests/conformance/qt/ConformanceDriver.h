@@ -9,12 +9,23 @@
 #include <QStyleHints>
 #include <QTest>
 
-#include <map>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
 #include "platform/Window.h"
 #include "platform/qt/QtBackend.h"
 
 #define CONFORMANCE_SUITE QtWindowHost
+#define CONFORMANCE_MENUS QtMenusAndDialogs
 
 namespace conformance {
 
@@ -84,11 +95,95 @@ struct Driver {
         (void)QTest::qWaitFor(ticked, patience);
     }
 
+    // The user chooses the item at the end of a path of texts from the bar
+    // (the action is triggered as a click on it would).
+    static bool chooseMenuItem(platform::WindowHandle window,
+                               const std::vector<std::u16string>& path) {
+        QMenuBar* bar = qtbackend::menuBar(window);
+        if (bar == nullptr || path.empty()) {
+            return false;
+        }
+        QList<QAction*> actions = bar->actions();
+        for (std::size_t step = 0; step < path.size(); ++step) {
+            const QString text = QString::fromStdU16String(path[step]);
+            QAction* found = nullptr;
+            for (QAction* a : actions) {
+                if (QString(a->text()).replace(QLatin1String("&&"), QLatin1String("&")) == text) {
+                    found = a;
+                }
+            }
+            if (found == nullptr) {
+                return false;
+            }
+            if (step + 1 == path.size()) {
+                if (found->menu() != nullptr) {
+                    return false;
+                }
+                found->trigger();
+                return true;
+            }
+            if (found->menu() == nullptr) {
+                return false;
+            }
+            actions = found->menu()->actions();
+        }
+        return false;
+    }
+
+    // Steps for the modal loop of the dialog that runs next, each run once
+    // its loop turns; a dialog left open after the last step is ended with
+    // -1 after 3 s, so that a failing test does not hang.
+    static void whileDialogRuns(std::function<void(platform::DialogHandle)> step) {
+        steps.push_back(std::move(step));
+        if (steps.size() == 1) {
+            QTimer::singleShot(0, &runNext);
+        }
+    }
+    static bool pressDialogButton(platform::DialogHandle dialog, int id) {
+        QDialog* widget = qtbackend::dialogWidget(dialog);
+        if (widget == nullptr) {
+            return false;
+        }
+        for (QPushButton* b : widget->findChildren<QPushButton*>()) {
+            if (b->property("controlId").toInt() == id) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The user closes the dialog by its close box.
+    static bool closeDialog(platform::DialogHandle dialog) {
+        QDialog* widget = qtbackend::dialogWidget(dialog);
+        return widget != nullptr && (widget->close(), true);
+    }
+    static void settle() { QCoreApplication::processEvents(); }
+
     static int shownScrollPosition(platform::WindowHandle window) {
         return qtbackend::scrollBar(window)->value();
     }
 
 private:
+    static void runNext() {
+        if (steps.empty()) {
+            return;
+        }
+        const platform::DialogHandle dialog = qtbackend::runningDialog();
+        if (dialog == nullptr || !qtbackend::dialogWidget(dialog)->isVisible()) {
+            QTimer::singleShot(10, &runNext);  // not shown yet
+            return;
+        }
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        step(dialog);
+        if (!steps.empty()) {
+            QTimer::singleShot(0, &runNext);
+        } else if (qtbackend::dialogWidget(dialog) != nullptr) {
+            QTimer::singleShot(3000, [dialog]() { platform::endDialog(dialog, -1); });
+        }
+    }
+
+    static inline std::deque<std::function<void(platform::DialogHandle)>> steps;
     static inline std::map<Qt::MouseButton, std::pair<unsigned, QPoint>> lastPress;
 };
 
