@@ -169,13 +169,8 @@ protected:
         ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);  // a fresh settings file
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", (folder / "played.raw").c_str(), 1);
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-        // Real time: the sanitized window thread paints slowly.
+        // Real time: one period's length per period.
         ::unsetenv("SDL_DISKAUDIODELAY");
-#else
-        // About twice real time: each period of about 11.6 ms is taken after 5 ms.
-        ::setenv("SDL_DISKAUDIODELAY", "5", 1);
-#endif
     }
     void TearDown() override {
         if (!folder.empty()) {
@@ -244,7 +239,8 @@ TEST_F(ReadAloudEndToEnd, ReadsOnAcrossAChapterChangeByteForByteGreenInTableOrde
     });
     watch.start(2);
 
-    const TextCell& target = cellOf(clicked);
+    // On a letter of its own (its first characters may be its neighbour's too).
+    const TextCell& target = probeOf(clicked);
     QTest::mouseClick(client, Qt::RightButton, {},
                       QPoint(target.x + 2, target.y - reader.scrollOffset() + 2));
     ASSERT_TRUE(reader.isPlaying());
@@ -256,7 +252,7 @@ TEST_F(ReadAloudEndToEnd, ReadsOnAcrossAChapterChangeByteForByteGreenInTableOrde
            clock.elapsed() < 60000) {
         QTest::qWait(5);
     }
-    QTest::qWait(300);
+    QTest::qWait(500);
     QTest::mouseClick(client, Qt::RightButton, {}, QPoint(2, 2));  // stop
     EXPECT_FALSE(reader.isPlaying());
     while (qtbackend::sdlAudioRunning() && clock.elapsed() < 70000) {
