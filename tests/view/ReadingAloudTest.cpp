@@ -249,6 +249,7 @@ TEST_F(ReadingAloud, UserScrollingSwitchesAutomaticScrollingOff) {
         {"bar page up", msgVerticalScroll, scrollPageUp, 0, false},
         {"thumb released", msgVerticalScroll, makeLong(scrollThumbPosition, 40), 0, false},
         {"right click", msgRightButtonDown, 0, mousePoint(2, 2), false},
+        {"left click", msgLeftButtonDown, 0, mousePoint(2, 2), false},
         {"thumb dragged", msgVerticalScroll, makeLong(scrollThumbTrack, 40), 0, true},
     };
     for (const auto& c : cases) {
