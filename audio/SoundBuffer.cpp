@@ -8,7 +8,9 @@ void SoundBuffer::reset() {
     queued.store(false);
     lastOfRange = false;
     byteCount = 0;
-    sequenceId = 0;
+    sequenceId.store(0);
+    writeNumber.store(0);
+    range.clearName();
 }
 
 bool SoundBuffer::readyToWrite() const {

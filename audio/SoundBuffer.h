@@ -5,7 +5,8 @@
 // Threads: the read thread fills a slot and writes it to its device; from
 // then until the device reports it done, the slot belongs to the device and
 // its completion callback. queued is the hand-off between the two: the read
-// thread sets it after the write, the callback clears it last.
+// thread sets it just before the write, the callback clears it once it has
+// read what it needs of the slot. The fields the callback reads are atomic.
 
 #include <atomic>
 #include <cstdint>
@@ -38,5 +39,8 @@ public:
     PlayRange range;
     unsigned char data[largestChunk] = {};
     std::uint32_t byteCount = 0;
-    std::uint32_t sequenceId = 0;
+    // The run's buffer sequence counter when this buffer was read.
+    std::atomic<std::uint32_t> sequenceId{0};
+    // Which write of its run this buffer was (the run's first write is 1).
+    std::atomic<std::uint32_t> writeNumber{0};
 };

@@ -32,26 +32,28 @@ void WavReader::closeWavFile() {
     file.close();
 }
 
-bool WavReader::refuse(const PlayRange& range, const std::string& reason) {
+bool WavReader::refuse(const PlayRange& range, const std::string& reason, Failure kind) {
+    failure = kind;
     platform::debugOutput("openWavFile: " + base::toUtf8(range.fileName.view()) + ": " + reason);
     closeWavFile();
     return false;
 }
 
-bool WavReader::refuse(const PlayRange& range, const char* reason) {
-    return refuse(range, std::string(reason));
+bool WavReader::refuse(const PlayRange& range, const char* reason, Failure kind) {
+    return refuse(range, std::string(reason), kind);
 }
 
 bool WavReader::openWavFile(const PlayRange& range, platform::WaveOutHandle& device) {
     device = nullptr;
     closeWavFile();
+    failure = Failure::none;
     try {
         const std::u16string_view name = range.fileName.view();
         if (name.empty()) {
-            return refuse(range, "no file name");
+            return refuse(range, "no file name", Failure::fileMissing);
         }
         if (!file.open(base::filePath(bookFolder, name))) {
-            return refuse(range, "can't open the file");
+            return refuse(range, "can't open the file", Failure::fileMissing);
         }
         platform::RiffChunk riff;
         riff.formType = waveForm;
@@ -109,8 +111,11 @@ bool WavReader::openWavFile(const PlayRange& range, platform::WaveOutHandle& dev
             platform::openWaveOut(device, format, deviceCallback, deviceInstance);
         if (opened != platform::WaveResult::ok) {
             device = nullptr;
-            return refuse(range, std::string("no output device plays its format (") +
-                                     platform::waveResultName(opened) + ")");
+            return refuse(
+                range,
+                std::string("no output device plays its format (") +
+                    platform::waveResultName(opened) + ")",
+                opened == platform::WaveResult::badFormat ? Failure::badFile : Failure::noOutput);
         }
 
         // The rate is cut to whole bytes per millisecond first, as the

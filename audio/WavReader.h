@@ -42,10 +42,19 @@ public:
     // Where bare file names are looked for (the book's folder).
     void setBookFolder(const std::filesystem::path& folder) { bookFolder = folder; }
 
+    // Why the last openWavFile failed.
+    enum class Failure {
+        none,
+        fileMissing,  // no name, or no file of that name can be opened
+        badFile,      // not a WAV file this program can play
+        noOutput,     // no sound output at all
+    };
+
     // Closes the file open before, opens and parses the range's file and
     // opens an output device for its format into device. False, with no file
-    // open and no device, when the file is refused.
+    // open and no device, when the file is refused; failure then says why.
     bool openWavFile(const PlayRange& range, platform::WaveOutHandle& device);
+    Failure failure = Failure::none;
     void closeWavFile();
     bool wavFileOpen() const { return file.isOpen(); }
 
@@ -81,8 +90,8 @@ public:
     std::uint64_t dataStart = 0;  // the file offset of the data chunk's contents
 
 private:
-    bool refuse(const PlayRange& range, const char* reason);
-    bool refuse(const PlayRange& range, const std::string& reason);
+    bool refuse(const PlayRange& range, const char* reason, Failure kind = Failure::badFile);
+    bool refuse(const PlayRange& range, const std::string& reason, Failure kind = Failure::badFile);
     std::uint32_t blockAlign() const { return format.blockAlign > 0 ? format.blockAlign : 1; }
 
     platform::WaveOutCallback deviceCallback;

@@ -1,6 +1,7 @@
 // The player's work per buffer: cutting the next chunk of a range and reading
 // it from a WAV file into a ring slot with its header prepared (one normal
-// chunk of 8820 bytes), on the headless backend's device. The file is 16-bit
+// chunk of 8820 bytes), on the headless backend's device; and the whole cycle
+// of a buffer through the player's threads. The file is 16-bit
 // mono at 22050 Hz, the demo book's format, written to a temporary folder.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,10 @@
 #include <string>
 
 #include "audio/WavReader.h"
+#include "audio/WinApiSoundPlayer.h"
+#include "platform/headless/HeadlessWaveOut.h"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -85,6 +90,60 @@ void readOneBuffer(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(readOneBuffer);
+
+// The whole cycle per buffer on the player's threads: the read thread cuts,
+// reads, prepares and writes a buffer, the device reports it at once
+// (headless, instant), the callback hands the slot back and wakes the read
+// thread. One iteration plays one minute (300 buffers) of the recording.
+class OneMinute : public WinApiSoundPlayer {
+public:
+    explicit OneMinute(const std::filesystem::path& folder) { setBookFolder(folder); }
+    ~OneMinute() override { shutDown(); }
+    bool firstRange() override {
+        currentSlot().range.set(WideText(u"recording.wav"), at(0), at(60'000), 1);
+        return true;
+    }
+    bool nextRange() override { return false; }
+    void onRangeFinished(std::int32_t) override {}
+    void onRangeStarted(std::int32_t) override {}
+    void onOpenFailed() override {}
+    void play() {
+        startRun();
+        waitForRunEnd();
+    }
+};
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void playerCyclePerBuffer(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("lectorio-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    writeRecording(folder);
+    headless::setWaveOutMode(headless::WaveOutMode::instant);
+    constexpr double buffersPerRun = 60'000.0 / 200.0;
+    double cpu = 0;
+    {
+        OneMinute player(folder);
+        for (auto _ : state) {
+            const double before = processCpuSeconds();
+            player.play();
+            cpu += processCpuSeconds() - before;
+        }
+    }
+    const double buffers = buffersPerRun * static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<std::int64_t>(buffers));
+    state.counters["cpu_us_per_buffer"] = 1e6 * cpu / buffers;
+    headless::resetWaveOut();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(playerCyclePerBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

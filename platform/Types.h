@@ -56,6 +56,8 @@ enum Message : unsigned {
     msgMiddleButtonUp = 0x0208,
     msgMiddleButtonDoubleClick = 0x0209,
     msgMouseWheel = 0x020A,
+    // The program's own messages are numbered from here on.
+    msgUser = 0x0400,
 };
 
 // Scroll codes carried in the low word of msgVerticalScroll's first parameter;

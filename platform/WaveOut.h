@@ -8,7 +8,7 @@
 //   once for every device it opened (a device left open keeps the output
 //   running). unprepareWaveHeader is optional: a header that is done may be
 //   filled and prepared again as it is.
-// - Threads. open, prepare, unprepare, write and close are called from the
+// - Threads. open, prepare, unprepare, write, flush and close are called from the
 //   program's threads (the player's read thread, a test's thread), never from
 //   the completion callback. The backend serialises them, so two devices may
 //   be driven from two threads; calls for one device come from one thread at
@@ -39,6 +39,16 @@
 //   then frees the device: it returns only after the device's last callback
 //   has returned, and no callback for the device runs afterwards. The handle
 //   is invalid from then on.
+// - flushWaveOut drops what the device has yet to play, so that sound stops
+//   at once: every buffer written to it and not yet played to its end is
+//   reported as above (headerDone, the callback) without playing the rest of
+//   it. The reports keep the write order: a dropped buffer is reported as
+//   soon as every buffer written before it (to any device) has been. Sound
+//   already handed to the system's own driver (a few milliseconds) still
+//   plays. It returns at once; the reports follow on the backend's thread.
+//   The device stays open and may be written to again; flushing a device
+//   with nothing queued does nothing. It reports even when the output has
+//   stopped consuming sound, so that a stalled device can be emptied.
 // - Loop flags and counts are accepted and ignored: every buffer plays once.
 //
 // Formats: PCM (8, 16, 24 or 32 bits), IEEE float (32 bits) and the
@@ -133,6 +143,8 @@ WaveResult prepareWaveHeader(WaveOutHandle device, WaveHeader& header);
 WaveResult unprepareWaveHeader(WaveOutHandle device, WaveHeader& header);
 // Queues a prepared buffer behind everything written before, to any device.
 WaveResult writeWaveOut(WaveOutHandle device, WaveHeader& header);
+// Drops the device's buffers that have not played yet; each is reported.
+WaveResult flushWaveOut(WaveOutHandle device);
 // Waits until the device's buffers have played and been reported, then frees it.
 WaveResult closeWaveOut(WaveOutHandle device);
 

@@ -81,6 +81,8 @@ run_shuffled() {
     "$build/tests/qt/lectorio_qt_layout_tests" "${order[@]}" || status=1
     LECTORIO_REQUIRE_MEDIA=1 "$build/tests/demobook/lectorio_demobook_tests" "${order[@]}" ||
         status=1
+    LECTORIO_REQUIRE_MEDIA=1 QT_QPA_PLATFORM=offscreen "$build/tests/qt/lectorio_e2e_tests" \
+        "${order[@]}" || status=1
     return $status
 }
 

@@ -188,11 +188,18 @@ platform::LResult AppHandler::dispatch(platform::WindowHandle window, platform::
     handled = false;
     const int x = lowWord(static_cast<std::uintptr_t>(lParam));
     const int y = highWord(static_cast<std::uintptr_t>(lParam));
+    if (message == msgPostedTitle) {
+        reader->applyPostedTitle();
+        handled = true;
+        return 0;
+    }
     switch (message) {
         case msgCreate:
             onCreate(window, lParam);
             return 0;
         case msgDestroy:
+            // Nothing of the program may work on the window once the loop ends.
+            reader->onDestroy();
             postQuitMessage(0);
             return 0;
         case msgSize:

@@ -221,6 +221,23 @@ void BaseWindow::setTitle(const char16_t* text) {
     platform::setWindowTitle(window, text);
 }
 
+void BaseWindow::postTitle(std::u16string text) {
+    {
+        std::lock_guard<std::mutex> guard(postedTitleLock);
+        postedTitle = std::move(text);
+    }
+    platform::postMessage(window, msgPostedTitle, 0, 0);
+}
+
+void BaseWindow::applyPostedTitle() {
+    std::u16string text;
+    {
+        std::lock_guard<std::mutex> guard(postedTitleLock);
+        text = postedTitle;
+    }
+    setTitle(text.c_str());
+}
+
 void BaseWindow::desktopSize(int& width, int& height) const {
     platform::desktopSize(width, height);
 }

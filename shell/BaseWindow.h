@@ -5,14 +5,15 @@
 // mouse positions, the client rectangle and the window timer.
 //
 // Threads: everything runs on the loop thread, except that the player's
-// threads read scrollOffset and clientHeight, select font slot 0 and
-// invalidate; scrollOffset and clientHeight are atomic, and a font selected
-// from another thread than the loop thread has no effect on drawing (see
-// platform/DrawContext.h). Font slots are created on the loop thread before
-// the player starts.
+// threads read scrollOffset and clientHeight, select font slot 0, invalidate
+// and post a title; scrollOffset and clientHeight are atomic, and a font
+// selected from another thread than the loop thread has no effect on drawing
+// (see platform/DrawContext.h). Font slots are created on the loop thread
+// before the player starts.
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@
 #include "platform/Types.h"
 #include "platform/Window.h"
 #include "shell/ViewComponent.h"
+
+// Posted to the window when another thread has set a title (postTitle).
+inline constexpr platform::Message msgPostedTitle =
+    static_cast<platform::Message>(platform::msgUser + 1);
 
 class BaseWindow {
 public:
@@ -50,6 +55,9 @@ public:
     virtual ~BaseWindow();
     virtual void initialize() = 0;
     virtual int documentHeight() = 0;
+    // The window is being destroyed (msgDestroy): let go of what works on
+    // it from other threads before the loop ends.
+    virtual void onDestroy() {}
 
     // Services.
     void createMainWindow(platform::InstanceHandle instance);
@@ -85,6 +93,10 @@ public:
     int charWidth(char16_t character, std::uint32_t slot);
     int lineHeight(std::uint32_t slot);
     void setTitle(const char16_t* text);
+    // Sets the title from any thread: the loop thread applies it when the
+    // message it posts arrives (applyPostedTitle). The latest text wins.
+    void postTitle(std::u16string text);
+    void applyPostedTitle();
     void desktopSize(int& width, int& height) const;
 
     // The menu bar (shell/Menus.cpp). buildMenuBar ends createMainWindow;
@@ -136,4 +148,8 @@ protected:
     platform::Rect clientRectangle;
     std::atomic<int> clientHeightValue{0};  // written with clientRectangle
     std::uint16_t checkedDictionaryId = 15000;
+
+private:
+    std::mutex postedTitleLock;  // guards postedTitle
+    std::u16string postedTitle;
 };

@@ -17,7 +17,9 @@ ReaderWindow::ReaderWindow()
     components.at(3) = &translationBalloon;
 }
 
-ReaderWindow::~ReaderWindow() = default;
+ReaderWindow::~ReaderWindow() {
+    player.reset();  // its threads call into the window
+}
 
 void ReaderWindow::pageDown() {
     setAutoScroll(false);

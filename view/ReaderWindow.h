@@ -6,12 +6,19 @@
 // Threads: the user-interface thread does everything here, except that the
 // player's threads (reading aloud) recolour cells, read the scroll offset and
 // the current cells and switch autoScroll; those values are atomic.
+//
+// Reading aloud (ReadingAloud.cpp): a right click on a fragment reads the
+// book aloud from there, the next right click stops; the fragment being
+// heard is coloured and the view creeps after it on the 100 ms timer.
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "audio/FragmentSoundPlayer.h"
+#include "audio/ReadingView.h"
 #include "base/SafeArray.h"
 #include "base/WideText.h"
 #include "book/BookModel.h"
@@ -38,7 +45,7 @@ struct BalloonState {
 };
 BalloonState& balloonState();
 
-class ReaderWindow : public BaseWindow {
+class ReaderWindow : public BaseWindow, public ReadingView {
 public:
     // Steps of the reader's scroll input, in pixels.
     static constexpr int lineStep = 20;
@@ -76,6 +83,32 @@ public:
     void initialize() override;
     // The document y of the top of the last cell.
     int documentHeight() override;
+    // Reading aloud stops and the player goes: its threads end before the
+    // window does.
+    void onDestroy() override;
+
+    // Reading aloud. A right click starts reading at the fragment under the
+    // mouse, or stops reading.
+    void onRightClick() override;
+    // The follow step of the 100 ms timer.
+    void onTimer(unsigned timerId) override;
+    // The player's reports (its threads).
+    void highlightFragment(std::int32_t k) override;
+    void unhighlightFragment(std::int32_t k) override;
+    void readingFailed(const std::u16string& reason) override;
+    // Switches autoScroll on when the cell's top is in the window's lowest
+    // 100 pixels or below it (while playing), off when it is within 100
+    // pixels of the top. Any thread.
+    void followPlayback(std::uint32_t cell);
+    bool isPlaying() const { return playing.load(); }
+    // The player, once a reading has started (tests and benchmarks).
+    FragmentSoundPlayer* soundPlayer() { return player.get(); }
+    std::uint32_t currentFirst() const { return currentFirstCell.load(); }
+    std::uint32_t currentLast() const { return currentLastCell.load(); }
+    // How close to the window's edges the fragment being heard may come
+    // before the view follows, and the step it creeps by per tick.
+    static constexpr int followMargin = 100;
+    static constexpr int creepStep = 5;
 
     bool autoScrolling() const { return autoScroll.load(std::memory_order_relaxed); }
     void setAutoScroll(bool on) { autoScroll.store(on, std::memory_order_relaxed); }
@@ -104,9 +137,23 @@ public:
     PicturePane picturePane;
 
 private:
+    // Stops reading aloud: the player stops, the fragment coloured last gets
+    // the text colour again.
+    void stopReading();
+
     // True while the view creeps after the fragment being heard; every user
     // scroll step but thumb dragging switches it off.
     std::atomic<bool> autoScroll{false};
+    // From the right click that starts a reading to the one that stops it (or
+    // until a file can't be played).
+    std::atomic<bool> playing{false};
+    // The cells of the fragment coloured last.
+    std::atomic<std::uint32_t> currentFirstCell{0};
+    std::atomic<std::uint32_t> currentLastCell{0};
+    // The title shows why reading stopped.
+    std::atomic<bool> titleShowsFailure{false};
+    // Made on the first right click that reads; gone with the window.
+    std::unique_ptr<FragmentSoundPlayer> player;
     std::int32_t currentTranslation = 0;
     int dictionaryLanguage = 0;
     std::filesystem::path folder;

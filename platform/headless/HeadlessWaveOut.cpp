@@ -28,6 +28,7 @@ struct Queued {
     WaveOutObject* device = nullptr;
     WaveHeader* header = nullptr;
     std::chrono::nanoseconds remaining{0};  // playing time left (playFor)
+    bool dropped = false;                   // flushed: reported as soon as it is at the head
 };
 
 struct Output {
@@ -48,6 +49,7 @@ struct Output {
     bool missing = false;
     int nextId = 0;
     int completedByClose = 0;
+    int droppedByFlush = 0;
     std::vector<WaveOutOpenRecord> opens;
     std::vector<WaveOutWriteRecord> writes;
 
@@ -79,6 +81,37 @@ void handOne(Output& o) {
     o.queue.pop_front();
     ++o.handed;
     o.changed.notify_all();
+}
+
+// Reports the flushed buffers at the head of the queue: nothing written
+// before them waits any more. Caller holds lock.
+int handDropped(Output& o) {
+    int n = 0;
+    while (!o.queue.empty() && o.queue.front().dropped) {
+        handOne(o);
+        ++o.droppedByFlush;
+        ++n;
+    }
+    return n;
+}
+
+// Moves the oldest queued buffer, and the flushed ones right behind it, to
+// the reporting thread. Caller holds lock.
+int playOne(Output& o) {
+    handOne(o);
+    return 1 + handDropped(o);
+}
+
+WaveOutSnapshot snapshot(const Output& o) {
+    WaveOutSnapshot s;
+    s.opens = o.opens.size();
+    s.writes = o.writes.size();
+    s.openDevices = static_cast<int>(o.devices.size());
+    for (const auto& d : o.devices) {
+        s.pending += d->pending;
+    }
+    s.droppedByFlush = o.droppedByFlush;
+    return s;
 }
 
 void waitDelivered(Output& o, std::unique_lock<std::mutex>& held) {
@@ -141,6 +174,7 @@ void resetWaveOut() {
     o.mode = WaveOutMode::manual;
     o.missing = false;
     o.completedByClose = 0;
+    o.droppedByFlush = 0;
     if (o.devices.empty()) {
         o.nextId = 0;
     }
@@ -189,13 +223,25 @@ int buffersCompletedByClose() {
     return o.completedByClose;
 }
 
+int buffersDroppedByFlush() {
+    Output& o = output();
+    std::lock_guard<std::mutex> guard(o.lock);
+    return o.droppedByFlush;
+}
+
+bool waitForWaveOut(const std::function<bool(const WaveOutSnapshot&)>& ready) {
+    Output& o = output();
+    std::unique_lock<std::mutex> held(o.lock);
+    return o.changed.wait_for(held, std::chrono::seconds(10), [&] { return ready(snapshot(o)); });
+}
+
 bool completeNextBuffer() {
     Output& o = output();
     std::unique_lock<std::mutex> held(o.lock);
     if (o.mode == WaveOutMode::stall || o.queue.empty()) {
         return false;
     }
-    handOne(o);
+    playOne(o);
     waitDelivered(o, held);
     return true;
 }
@@ -211,8 +257,7 @@ int playFor(std::chrono::nanoseconds time) {
         Queued& head = o.queue.front();
         if (head.remaining <= time) {
             time -= head.remaining;
-            handOne(o);
-            ++played;
+            played += playOne(o);
         } else {
             head.remaining -= time;
             time = std::chrono::nanoseconds(0);
@@ -259,6 +304,7 @@ WaveResult openWaveOut(WaveOutHandle& device, const WaveFormat& format, WaveOutC
         debugOutput("openWaveOut: no output can play a format with " + problem);
         result = WaveResult::badFormat;
     }
+    o.changed.notify_all();  // a test may wait for opens
     if (result != WaveResult::ok) {
         o.opens.push_back({0, format, result});
         return result;
@@ -321,6 +367,7 @@ WaveResult writeWaveOut(WaveOutHandle device, WaveHeader& header) {
         return result;
     }
     header.flags = (header.flags & ~headerDone) | headerInQueue;
+    o.changed.notify_all();  // a test may wait for writes
     o.writes.push_back(
         {d->id, d->format,
          std::vector<unsigned char>(header.data, header.data + header.bufferLength)});
@@ -329,6 +376,25 @@ WaveResult writeWaveOut(WaveOutHandle device, WaveHeader& header) {
     if (o.mode == headless::WaveOutMode::instant) {
         headless::handOne(o);
     }
+    return WaveResult::ok;
+}
+
+WaveResult flushWaveOut(WaveOutHandle device) {
+    headless::Output& o = output();
+    std::lock_guard<std::mutex> guard(o.lock);
+    if (o.reporterId == std::this_thread::get_id()) {
+        return WaveResult::wrongThread;
+    }
+    WaveOutObject* d = headless::live(o, device);
+    if (d == nullptr) {
+        return WaveResult::invalidHandle;
+    }
+    for (headless::Queued& q : o.queue) {
+        if (q.device == d) {
+            q.dropped = true;
+        }
+    }
+    headless::handDropped(o);
     return WaveResult::ok;
 }
 
@@ -353,10 +419,12 @@ WaveResult closeWaveOut(WaveOutHandle device) {
             headless::handOne(o);
             ++o.completedByClose;
         }
+        headless::handDropped(o);
     }
     o.changed.wait(held, [&] { return d->pending == 0; });
     o.devices.erase(std::find_if(o.devices.begin(), o.devices.end(),
                                  [&](const auto& p) { return p.get() == d; }));
+    o.changed.notify_all();  // a test may wait for closes
     if (o.devices.empty() && o.reporter.joinable()) {
         o.stopReporter = true;
         o.changed.notify_all();

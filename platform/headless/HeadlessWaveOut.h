@@ -22,6 +22,11 @@
 // - closeWaveOut reports the device's remaining buffers (and those of other
 //   devices written before them, to keep the order) as played, whatever the
 //   mode, so that no test hangs; buffersCompletedByClose counts them.
+// - flushWaveOut marks the device's queued buffers dropped: a dropped buffer
+//   is reported, without using any playing time, as soon as it is at the head
+//   of the queue (at once when nothing written before it waits; otherwise
+//   once the buffers before it complete), in every mode;
+//   buffersDroppedByFlush counts them.
 // - Every open and every write is recorded: device ids count from 1 in the
 //   order of successful opens (from the last reset that found no device
 //   open); a write keeps a copy of its bytes.
@@ -30,6 +35,8 @@
 // thread; the wave-out operations follow platform/WaveOut.h.
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -64,10 +71,26 @@ int openWaveDevices();
 // Buffers written and not yet reported.
 int pendingWaveBuffers();
 int buffersCompletedByClose();
+int buffersDroppedByFlush();
+
+// The wave-out's counters at one moment.
+struct WaveOutSnapshot {
+    std::size_t opens = 0;   // open records (failed opens included)
+    std::size_t writes = 0;  // write records
+    int openDevices = 0;
+    int pending = 0;  // written and not yet reported
+    int droppedByFlush = 0;
+};
+// A test's hand-shake with threads that drive the wave-out: blocks (in real
+// time) until ready holds for the counters, checking again after every open,
+// write, report and close; false if that has not happened within 10 s.
+// ready runs under the wave-out's lock: it must not call into the wave-out.
+bool waitForWaveOut(const std::function<bool(const WaveOutSnapshot&)>& ready);
 
 // Reports the oldest buffer; false when none waits or the mode is stall.
 bool completeNextBuffer();
-// Plays the queue for the given time; returns how many buffers it reported.
+// Plays the queue for the given time; returns how many buffers it reported
+// (dropped ones included).
 int playFor(std::chrono::nanoseconds time);
 void waitForWaveOutReports();
 // The reporting thread's id (a default id while no device is open).

@@ -13,7 +13,7 @@ bool sameSamples(const platform::WaveFormat& a, const platform::WaveFormat& b) {
 
 void OutputStream::push(platform::WaveOutHandle device, platform::WaveHeader* header,
                         const platform::WaveFormat& format) {
-    queue.push_back({device, header, format, 0});
+    queue.push_back({device, header, format, 0, false});
 }
 
 AudioClock::duration OutputStream::playingTime(std::uint64_t bytes) const {
@@ -35,7 +35,16 @@ std::size_t OutputStream::fill(unsigned char* out, std::size_t len, AudioClock::
     const AudioClock::time_point start = std::min(std::max(now, playEnd), now + output->capacity);
     std::size_t pos = 0;
     std::size_t added = 0;
-    while (pos < len && !queue.empty() && sameSamples(queue.front().format, output->format)) {
+    for (;;) {
+        // Dropped buffers end where the sound before them ends.
+        while (!queue.empty() && queue.front().dropped) {
+            addReport(queue.front(), start + playingTime(pos));
+            queue.pop_front();
+            ++added;
+        }
+        if (pos >= len || queue.empty() || !sameSamples(queue.front().format, output->format)) {
+            break;
+        }
         Entry& e = queue.front();
         const std::size_t n = std::min<std::size_t>(len - pos, e.header->bufferLength - e.copied);
         std::memcpy(out + pos, e.header->data + e.copied, n);
@@ -61,6 +70,27 @@ void OutputStream::stop() {
     output.reset();
 }
 
+std::size_t OutputStream::drop(platform::WaveOutHandle device, AudioClock::time_point now) {
+    std::size_t marked = 0;
+    for (Entry& e : queue) {
+        if (e.device == device && !e.dropped) {
+            e.dropped = true;
+            ++marked;
+        }
+    }
+    settleDropped(now);
+    return marked;
+}
+
+void OutputStream::settleDropped(AudioClock::time_point now) {
+    while (!queue.empty() && queue.front().dropped) {
+        const Entry& e = queue.front();
+        // What was copied of it is with the driver until playEnd.
+        addReport(e, e.copied > 0 && output ? std::max(now, playEnd) : now);
+        queue.pop_front();
+    }
+}
+
 std::optional<platform::WaveFormat> OutputStream::switchFormat() const {
     if (queue.empty() || !reports.empty()) {
         return std::nullopt;
@@ -79,6 +109,7 @@ std::size_t OutputStream::dropHead(const platform::WaveFormat& format, AudioCloc
         queue.pop_front();
         ++dropped;
     }
+    settleDropped(now);
     return dropped;
 }
 

@@ -11,7 +11,9 @@
 // too. It copies only buffers of the output's format: when the head of the
 // queue needs another format, the rest of the period is silence, and once
 // every earlier buffer has been reported (drained) the owner switches the
-// output to the new format (switchFormat) and starts it again.
+// output to the new format (switchFormat) and starts it again. A dropped
+// (flushed) buffer takes no time: it is reported where the sound before it
+// ends.
 //
 // Timing model. SDL asks for one period of P bytes at a time and hands it to
 // the driver when the callback returns; the driver plays what it holds in
@@ -87,6 +89,12 @@ public:
     // Turns the queued buffers of format at the head of the queue into
     // reports due at now, without playing them (their output failed to open).
     std::size_t dropHead(const platform::WaveFormat& format, AudioClock::time_point now);
+    // Drops the device's buffers that have not been copied out whole (the
+    // rest of one being copied included): each is reported without playing,
+    // where the sound before it ends: at once when it is at the head of the
+    // queue (a buffer partly copied when what was copied has played), else
+    // when fill reaches it. Returns the number of buffers marked.
+    std::size_t drop(platform::WaveOutHandle device, AudioClock::time_point now);
 
     // Reports in the order written; due times never decrease.
     std::deque<Report> reports;
@@ -97,9 +105,12 @@ private:
         platform::WaveHeader* header;
         platform::WaveFormat format;
         std::uint32_t copied;
+        bool dropped;
     };
     AudioClock::duration playingTime(std::uint64_t bytes) const;
     void addReport(const Entry& e, AudioClock::time_point due);
+    // Reports the dropped buffers at the head of the queue.
+    void settleDropped(AudioClock::time_point now);
 
     std::deque<Entry> queue;
     std::optional<OutputSpec> output;

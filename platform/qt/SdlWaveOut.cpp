@@ -393,6 +393,22 @@ WaveResult writeWaveOut(WaveOutHandle device, WaveHeader& header) {
     return WaveResult::ok;
 }
 
+WaveResult flushWaveOut(WaveOutHandle device) {
+    Backend& b = backend();
+    std::lock_guard<std::mutex> guard(b.lock);
+    if (b.workerId == std::this_thread::get_id()) {
+        return WaveResult::wrongThread;
+    }
+    WaveOutObject* d = qtbackend::live(b, device);
+    if (d == nullptr) {
+        return WaveResult::invalidHandle;
+    }
+    if (b.stream.drop(d, qtbackend::AudioClock::now()) > 0) {
+        b.changed.notify_all();  // the worker delivers the reports
+    }
+    return WaveResult::ok;
+}
+
 WaveResult closeWaveOut(WaveOutHandle device) {
     Backend& b = backend();
     if (qtbackend::onWorker(b)) {

@@ -80,7 +80,7 @@ protected:
             b.device = device;
             const bool last = reader.readNextBuffer(b, slot % 2, counter);
             if (b.readyToWrite()) {
-                EXPECT_EQ(b.sequenceId, counter);
+                EXPECT_EQ(b.sequenceId.load(), counter);
                 EXPECT_EQ(b.m_wav_header.user, slot % 2);
                 EXPECT_EQ(b.m_wav_header.bufferLength, b.byteCount);
                 EXPECT_EQ(b.lastOfRange, last);
@@ -201,6 +201,7 @@ TEST_F(WavReaderTest, RefusesBrokenFilesWithAReason) {
         std::string bytes;
         const char* reason;
         std::function<void()> setup;
+        WavReader::Failure failure = WavReader::Failure::badFile;
     } cases[] = {
         {"empty file", "", "not a RIFF/WAVE file", {}},
         {"not RIFF", "RIFX" + le32(4) + "WAVE" + fmt + data, "not a RIFF/WAVE file", {}},
@@ -237,7 +238,7 @@ TEST_F(WavReaderTest, RefusesBrokenFilesWithAReason) {
          {}},
         {"format no device plays", with([](Format& g) { g.bits = 12; }), "no output device", {}},
         {"no sound output", wav(f, sound(100)), "no output device",
-         [] { headless::setWaveOutMissing(true); }},
+         [] { headless::setWaveOutMissing(true); }, WavReader::Failure::noOutput},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,13 +249,18 @@ TEST_F(WavReaderTest, RefusesBrokenFilesWithAReason) {
         EXPECT_FALSE(open(c.bytes));
         EXPECT_NE(said.find("t.wav: "), std::string::npos) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(reader.failure, c.failure);
         EXPECT_FALSE(reader.wavFileOpen());
         EXPECT_EQ(device, nullptr);
         EXPECT_EQ(headless::openWaveDevices(), 0);
     }
     headless::resetWaveOut();
     EXPECT_FALSE(reader.openWavFile(range(u"missing.wav"), device));
+    EXPECT_EQ(reader.failure, WavReader::Failure::fileMissing);
     EXPECT_FALSE(reader.openWavFile(PlayRange(), device));
+    EXPECT_EQ(reader.failure, WavReader::Failure::fileMissing);
+    ASSERT_TRUE(open(wav(f, sound(100))));
+    EXPECT_EQ(reader.failure, WavReader::Failure::none);
 }
 
 TEST_F(WavReaderTest, OffsetsAreExactWholeBlocksWithinTheData) {

@@ -38,6 +38,7 @@ struct Reports {
         WaveResult fromCallback = WaveResult::ok;
         if (self->callIntoDevice) {
             fromCallback = writeWaveOut(device, *header);
+            EXPECT_EQ(flushWaveOut(device), WaveResult::wrongThread);
         }
         std::lock_guard<std::mutex> guard(self->lock);
         self->entries.push_back(
@@ -258,6 +259,51 @@ TEST_F(HeadlessWaveOut, CloseReturnsAfterTheLastCallbackAndEndsTheReportingThrea
     EXPECT_EQ(slow.done.load(), 2);
     EXPECT_EQ(headless::openWaveDevices(), 0);
     EXPECT_EQ(headless::waveOutReportThread(), std::thread::id());
+}
+
+// Flushing drops a device's queued buffers: each is reported without playing,
+// in write order, behind what other devices wrote before it.
+TEST_F(HeadlessWaveOut, FlushReportsTheDevicesBuffersWithoutPlayingThemInWriteOrder) {
+    WaveOutHandle a = open();
+    WaveOutHandle b = open();
+    Buffer a1(4410), b1(4410), a2(4410), b2(4410);  // 100 ms each
+    write(a, a1);
+    write(b, b1);
+    write(a, a2);
+    write(b, b2);
+    // a1 waits at the head; b's buffers wait behind a buffer of a.
+    ASSERT_EQ(flushWaveOut(b), WaveResult::ok);
+    headless::waitForWaveOutReports();
+    EXPECT_EQ(reports.taken().size(), 0u);
+    EXPECT_EQ(headless::playFor(100ms), 2);  // a1, then b1 at once
+    EXPECT_EQ(headless::buffersDroppedByFlush(), 1);
+    // a2 is at the head now: flushing reports it, then b2 behind it.
+    ASSERT_EQ(flushWaveOut(a), WaveResult::ok);
+    headless::waitForWaveOutReports();
+    const auto seen = reports.taken();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].header, &b1.header);
+    EXPECT_EQ(seen[2].header, &a2.header);
+    EXPECT_EQ(seen[3].header, &b2.header);
+    EXPECT_EQ(seen[3].flags & (headerInQueue | headerDone), headerDone);
+    EXPECT_EQ(headless::buffersDroppedByFlush(), 3);
+    EXPECT_EQ(headless::pendingWaveBuffers(), 0);
+
+    // Even a stalled output gives its buffers back; the device plays on after.
+    headless::setWaveOutMode(headless::WaveOutMode::stall);
+    write(a, a1);
+    ASSERT_EQ(flushWaveOut(a), WaveResult::ok);
+    headless::waitForWaveOutReports();
+    EXPECT_EQ(reports.taken().size(), 5u);
+    EXPECT_EQ(flushWaveOut(a), WaveResult::ok);  // nothing queued: nothing to do
+    headless::setWaveOutMode(headless::WaveOutMode::manual);
+    write(a, a2);
+    EXPECT_TRUE(headless::completeNextBuffer());
+    EXPECT_EQ(reports.taken().size(), 6u);
+    EXPECT_EQ(headless::buffersDroppedByFlush(), 4);
+
+    close(b);
+    EXPECT_EQ(flushWaveOut(b), WaveResult::invalidHandle);
 }
 
 TEST_F(HeadlessWaveOut, TheCallbackCannotCallIntoTheDevice) {

@@ -163,6 +163,47 @@ TEST(SdlOutputStream, AnotherFormatWaitsUntilTheOldBuffersHaveBeenReported) {
     EXPECT_FALSE(s.idle());
 }
 
+// A flushed buffer takes no time: reported where the sound before it ends,
+// its unplayed bytes never reach the output; other devices play on.
+TEST(SdlOutputStream, DroppedBuffersAreReportedWhereTheSoundBeforeThemEnds) {
+    const auto period = bytes(256);
+    OutputStream s;
+    s.start({mono, period, 0});
+    Buffer a(300, 10), b(200, 50), c(100, 90), d(50, 120);
+    s.push(deviceA, &a.header, mono);
+    s.push(deviceB, &b.header, mono);
+    s.push(deviceA, &c.header, mono);
+    s.push(deviceB, &d.header, mono);
+    unsigned char out[256];
+    s.fill(out, sizeof out, t0);  // 256 bytes of a, sounding from t0 until t0 + period
+
+    // a is partly out: the rest of it is dropped, its report comes when the
+    // copied part has played; c waits behind b, which plays.
+    EXPECT_EQ(s.drop(deviceA, t0 + 1us), 2u);
+    ASSERT_EQ(s.reports.size(), 1u);
+    EXPECT_EQ(s.reports[0].header, &a.header);
+    EXPECT_EQ(s.reports[0].due, t0 + period);
+    s.fill(out, sizeof out, t0 + 2us);  // from t0 + period: b, then c dropped, then d
+    std::vector<unsigned char> expected = b.bytes;
+    expected.insert(expected.end(), d.bytes.begin(), d.bytes.end());
+    expected.resize(256, 0);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 256), expected);
+    ASSERT_EQ(s.reports.size(), 4u);
+    EXPECT_EQ(s.reports[1].header, &b.header);
+    EXPECT_EQ(s.reports[2].header, &c.header);
+    EXPECT_EQ(s.reports[2].due, s.reports[1].due);  // where b ends
+    EXPECT_EQ(s.reports[3].header, &d.header);
+    EXPECT_EQ(s.reports[3].due, t0 + period + bytes(250));
+
+    // Buffers not yet begun at the head are reported at once.
+    Buffer e(100, 7);
+    s.push(deviceA, &e.header, mono);
+    EXPECT_EQ(s.drop(deviceA, t0 + 10s), 1u);
+    ASSERT_EQ(s.reports.size(), 5u);
+    EXPECT_EQ(s.reports[4].due, t0 + 10s);
+    EXPECT_EQ(s.drop(deviceA, t0 + 10s), 0u);
+}
+
 TEST(SdlOutputStream, SilenceIsTheOutputsOwn) {
     OutputStream s;
     s.start({mono8, 0ms, 0x80});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,49 @@ TEST_F(SdlWaveOut, ABufferIsReportedOnlyOnceItHasPlayed) {
     EXPECT_GE(reports[0].at - written, 150ms);
 }
 
+// A flush stops the sound at once: the rest is reported without playing,
+// and the device plays what is written afterwards.
+TEST_F(SdlWaveOut, FlushDropsWhatHasNotPlayedAndTheDevicePlaysOn) {
+    WaveOutHandle d = open(mono);
+    Buffer a1(8820, 1), a2(8820, 2), a3(8820, 3), a4(8820, 4), b1(882, 5);  // 200 ms each
+    std::mutex firstLock;
+    std::condition_variable firstDone;
+    bool first = false;
+    onReport = [&](WaveHeader* h) {
+        if (h == &a1.header) {
+            std::lock_guard<std::mutex> guard(firstLock);
+            first = true;
+            firstDone.notify_all();
+        }
+    };
+    for (Buffer* b : {&a1, &a2, &a3, &a4}) {
+        write(d, *b);
+    }
+    {
+        std::unique_lock<std::mutex> held(firstLock);
+        ASSERT_TRUE(firstDone.wait_for(held, 5s, [&] { return first; }));
+    }
+    ASSERT_EQ(flushWaveOut(d), WaveResult::ok);
+    write(d, b1);
+    close(d);
+
+    const auto reports = taken();
+    ASSERT_EQ(reports.size(), 5u);
+    const WaveHeader* order[] = {&a1.header, &a2.header, &a3.header, &a4.header, &b1.header};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(reports[i].header, order[i]) << i;
+        EXPECT_EQ(reports[i].flags & (headerDone | headerInQueue), headerDone);
+    }
+    // a1 whole, a2 at most as far as the output had taken it, then b1.
+    const std::string played = sound(folder / "played.raw");
+    ASSERT_GE(played.size(), a1.bytes.size() + b1.bytes.size());
+    EXPECT_TRUE(played.compare(0, a1.bytes.size(), a1.str()) == 0);
+    const std::size_t cut = played.size() - a1.bytes.size() - b1.bytes.size();
+    EXPECT_LT(cut, a2.bytes.size());
+    EXPECT_TRUE(played.compare(a1.bytes.size(), cut, a2.str(), 0, cut) == 0);
+    EXPECT_TRUE(played.compare(played.size() - b1.bytes.size(), b1.bytes.size(), b1.str()) == 0);
+}
+
 TEST_F(SdlWaveOut, OpenFailsAtOnceWithoutAUsableOutputOrForAFormatSdlCantPlay) {
     const std::size_t threads = countEntries("/proc/self/task");
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
@@ -263,11 +307,16 @@ TEST_F(SdlWaveOut, ALongSessionLeaksNoOutputThreadOrDescriptor) {
 TEST_F(SdlWaveOut, TheCallbackCannotCallIntoTheOutput) {
     WaveResult fromCallback = WaveResult::ok;
     WaveOutHandle d = open(mono);
-    onReport = [&](WaveHeader* h) { fromCallback = writeWaveOut(d, *h); };
+    WaveResult flushFromCallback = WaveResult::ok;
+    onReport = [&](WaveHeader* h) {
+        fromCallback = writeWaveOut(d, *h);
+        flushFromCallback = flushWaveOut(d);
+    };
     Buffer b(442, 1);
     write(d, b);
     close(d);
     EXPECT_EQ(fromCallback, WaveResult::wrongThread);
+    EXPECT_EQ(flushFromCallback, WaveResult::wrongThread);
 }
 
 }  // namespace
